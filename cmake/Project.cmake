@@ -49,6 +49,9 @@ endfunction()
 # runner_test(name SOURCES ... DEPS ...): a GoogleTest binary registered with CTest.
 function(runner_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    return()
+  endif()
   find_package(GTest REQUIRED)
   runner_executable(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

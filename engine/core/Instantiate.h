@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+// Deep copies of a template or of a live object: the subtree with its components' configured
+// fields, references inside the copy re-pointed into it, named "<name>(Clone)". The copy wakes at
+// once when it is active (and, for an inactive template, at its first activation).
+GameObject* Instantiate(GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
+GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+
+// Instantiating a component copies its object (even a child inside a template) and returns the
+// copy's matching component.
+template <class T> T* Instantiate(T* original, Transform* parent = nullptr, bool worldPositionStays = false);
+template <class T> T* Instantiate(T* original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+
+namespace detail {
+// Copies the subtree without waking it; `table` maps every original object and component to its copy.
+GameObject* CloneTree(GameObject* original, RemapTable& table);
+// Wakes a built subtree that is (or becomes) active in hierarchy.
+void WakeTree(GameObject* root);
+Component* MatchingComponent(Component* original, const RemapTable& table);
+} // namespace detail
+
+template <class T> T* Instantiate(T* original, Transform* parent, bool worldPositionStays) {
+    if (!original) return nullptr;
+    GameObject* copy = Instantiate(original->gameObject(), parent, worldPositionStays);
+    if (!copy) return nullptr;
+    // The copy's component at the same position among its object's components.
+    const auto& src = original->gameObject()->components();
+    for (size_t i = 0; i < src.size(); ++i)
+        if (src[i].get() == original && i < copy->components().size())
+            return dynamic_cast<T*>(copy->components()[i].get());
+    return nullptr;
+}
+
+template <class T> T* Instantiate(T* original, Vector3 position, Quaternion rotation, Transform* parent) {
+    if (!original) return nullptr;
+    GameObject* copy = Instantiate(original->gameObject(), position, rotation, parent);
+    if (!copy) return nullptr;
+    const auto& src = original->gameObject()->components();
+    for (size_t i = 0; i < src.size(); ++i)
+        if (src[i].get() == original && i < copy->components().size())
+            return dynamic_cast<T*>(copy->components()[i].get());
+    return nullptr;
+}
+
+} // namespace engine

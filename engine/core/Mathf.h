@@ -66,8 +66,8 @@ struct Mathf {
 
     // Critically damped spring toward target; velocity is carried by the caller between calls.
     // A zero or negative deltaTime leaves both the value and the velocity as they are.
-    static float SmoothDamp(float current, float target, float& velocity, float smoothTime,
-                            float maxSpeed = Infinity, float deltaTime = 0.02f);
+    static float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed = Infinity,
+                            float deltaTime = 0.02f);
 
     // |a - b| below a millionth of the larger magnitude (or 8 x the smallest float near zero).
     static bool Approximately(float a, float b) {

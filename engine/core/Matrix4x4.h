@@ -20,7 +20,9 @@ struct Matrix4x4 {
     constexpr float& operator()(int row, int col) { return m[col * 4 + row]; }
 
     constexpr Vector4 GetColumn(int c) const { return {m[c * 4], m[c * 4 + 1], m[c * 4 + 2], m[c * 4 + 3]}; }
-    constexpr void SetColumn(int c, Vector4 v) { m[c * 4] = v.x, m[c * 4 + 1] = v.y, m[c * 4 + 2] = v.z, m[c * 4 + 3] = v.w; }
+    constexpr void SetColumn(int c, Vector4 v) {
+        m[c * 4] = v.x, m[c * 4 + 1] = v.y, m[c * 4 + 2] = v.z, m[c * 4 + 3] = v.w;
+    }
     constexpr Vector4 GetRow(int r) const { return {m[r], m[4 + r], m[8 + r], m[12 + r]}; }
     constexpr void SetRow(int r, Vector4 v) { m[r] = v.x, m[4 + r] = v.y, m[8 + r] = v.z, m[12 + r] = v.w; }
     constexpr Vector3 GetPosition() const { return {m[12], m[13], m[14]}; }
@@ -35,7 +37,8 @@ struct Matrix4x4 {
     }
     constexpr Vector4 operator*(Vector4 v) const {
         return {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * v.w, m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * v.w,
-                m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14] * v.w, m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15] * v.w};
+                m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14] * v.w,
+                m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15] * v.w};
     }
     // Exact comparison, element by element.
     constexpr bool operator==(const Matrix4x4& o) const {
@@ -74,7 +77,8 @@ struct Matrix4x4 {
     // Rotation of the upper 3x3 with the scale divided out (meaningful for TRS matrices).
     Quaternion rotation() const;
     Vector3 lossyScale() const {
-        return {Vector3(GetColumn(0)).magnitude(), Vector3(GetColumn(1)).magnitude(), Vector3(GetColumn(2)).magnitude()};
+        return {Vector3(GetColumn(0)).magnitude(), Vector3(GetColumn(1)).magnitude(),
+                Vector3(GetColumn(2)).magnitude()};
     }
 
     static Matrix4x4 TRS(Vector3 position, Quaternion rotation, Vector3 scale);

@@ -28,8 +28,7 @@ std::string_view NumberBody(std::string_view text) {
     return s;
 }
 
-template <class T>
-bool ParseWhole(std::string_view text, T& out) {
+template <class T> bool ParseWhole(std::string_view text, T& out) {
     const std::string_view s = NumberBody(text);
     if (s.empty()) return false;
     T value{};
@@ -59,16 +58,14 @@ bool ParseWhole(std::string_view text, T& out) {
     return true;
 }
 
-template <class T>
-std::string NonFinite(T v) {
+template <class T> std::string NonFinite(T v) {
     if (v != v) return "NaN";
     return v < 0 ? "-Infinity" : "Infinity";
 }
 
 // Shortest "general" text with the given number of significant digits; exponent form when the decimal
 // exponent is below -4 or at least the precision.
-template <class T>
-std::string FormatGeneral(T v, int precision) {
+template <class T> std::string FormatGeneral(T v, int precision) {
     if (!std::isfinite(v)) return NonFinite(v);
     if (v == 0) return "0";
     char buf[64];
@@ -192,7 +189,7 @@ bool ApplyNumericFormat(std::string_view spec, const std::string& text, std::str
     if (intEnd == std::string::npos) intEnd = s.size();
     const size_t intDigits = intEnd - (negative ? 1 : 0);
     if (intDigits == 1 && s[negative ? 1 : 0] == '0' && minInt == 0) {
-        s.erase(negative ? 1 : 0, 1);  // "#.##" drops a lone leading zero
+        s.erase(negative ? 1 : 0, 1); // "#.##" drops a lone leading zero
     } else if (intDigits < minInt) {
         s.insert(negative ? 1 : 0, minInt - intDigits, '0');
     }

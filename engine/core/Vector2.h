@@ -122,8 +122,8 @@ V SmoothDampVector(V current, V target, V& velocity, float smoothTime, float max
 }
 } // namespace detail
 
-inline Vector2 Vector2::SmoothDamp(Vector2 current, Vector2 target, Vector2& velocity, float smoothTime,
-                                   float maxSpeed, float deltaTime) {
+inline Vector2 Vector2::SmoothDamp(Vector2 current, Vector2 target, Vector2& velocity, float smoothTime, float maxSpeed,
+                                   float deltaTime) {
     return detail::SmoothDampVector(current, target, velocity, smoothTime, maxSpeed, deltaTime);
 }
 

@@ -87,9 +87,7 @@ void BuildScene(SceneState& s, const std::string& name, LoadSceneMode mode, std:
     world.SuspendWake(false);
     for (GameObject* root : roots) world.DestroyImmediate(root);
     roots.clear();
-    std::vector<Ref<GameObject>> refs(copies.begin(), copies.end());
-    for (auto& r : refs)
-        if (r) detail::WakeTree(r.get());
+    world.ActivateAll(copies);
 }
 
 void SceneState::FrameEnd() {

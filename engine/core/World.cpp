@@ -93,7 +93,7 @@ void World::WakeComponent(Component* c) {
     if (c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->enabledCalled_) {
         c->enabledCalled_ = true;
         Guard("OnEnable", c, [c] { c->OnEnable(); });
-        if (keep && !c->started_) pendingStart_.push_back(c);
+        if (keep && !c->started_) pendingStart_.emplace_back(c);
     }
 }
 
@@ -117,16 +117,22 @@ void Collect(GameObject* go, std::vector<GameObject*>& out) {
 }
 } // namespace
 
-void World::Activate(GameObject* object) {
-    if (suspendWake_ > 0 || object->isTemplate_) return;
-    std::vector<GameObject*> subtree;
-    Collect(object, subtree);
+void World::Activate(GameObject* object) { ActivateAll({object}); }
+
+void World::ActivateAll(const std::vector<GameObject*>& roots) {
+    if (suspendWake_ > 0) return;
+    // Every flag first, then the hooks: all objects of a load exist and read as active before any Awake.
     std::vector<Ref<GameObject>> turnedOn;
-    for (GameObject* go : subtree) {
-        Transform* p = go->transform()->parent();
-        bool on = go->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
-        if (on && !go->activeInHierarchy_) turnedOn.emplace_back(go);
-        go->activeInHierarchy_ = on;
+    for (GameObject* root : roots) {
+        if (!root || root->isTemplate_) continue;
+        std::vector<GameObject*> subtree;
+        Collect(root, subtree);
+        for (GameObject* go : subtree) {
+            Transform* p = go->transform()->parent();
+            bool on = go->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
+            if (on && !go->activeInHierarchy_) turnedOn.emplace_back(go);
+            go->activeInHierarchy_ = on;
+        }
     }
     for (auto& ref : turnedOn) {
         GameObject* go = ref.get();
@@ -276,7 +282,7 @@ void World::MakeTemplate(GameObject* root) {
         }
     }
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                       [](Component* c) { return c->gameObject_->isTemplate_; }),
+                                       [](const Ref<Component>& c) { return !c || c->gameObject_->isTemplate_; }),
                         pendingStart_.end());
 }
 
@@ -391,10 +397,9 @@ void World::Frame(double realDelta) {
 }
 
 void World::RunStarts() {
-    std::vector<Component*> pending;
+    std::vector<Ref<Component>> pending;
     pending.swap(pendingStart_);
-    std::vector<Ref<Component>> refs(pending.begin(), pending.end());
-    for (auto& ref : refs) {
+    for (auto& ref : pending) {
         Component* c = ref.get();
         if (!c || c->started_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;

@@ -69,6 +69,7 @@ public:
     GameObject* NewObject(std::string name, bool isTemplate);
     void Attach(GameObject* owner, Component* component);
     void Activate(GameObject* object);    // after a subtree became active in hierarchy
+    void ActivateAll(const std::vector<GameObject*>& roots);
     void Deactivate(GameObject* object);  // after a subtree became inactive in hierarchy
     void EnableComponent(Component* c);
     // While suspended, new objects start inactive in hierarchy and nothing wakes (trees being built).
@@ -120,7 +121,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
-    std::vector<Component*> pendingStart_;
+    std::vector<Ref<Component>> pendingStart_;
     std::vector<std::unique_ptr<TimedCall>> timedCalls_;
     std::vector<std::unique_ptr<Step>> steps_;
     std::vector<Ref<Object>> destroyQueue_;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/core/Color.h"
+#include "engine/core/GameObject.h"
+
+#include <string_view>
+
+// Small helpers used everywhere: packed colours, half-step rounding, tree searches, layers and flags.
+class Utils {
+public:
+    // Channels in 0..1 packed as 0xRRGGBB (each channel x 255, truncated).
+    static int createRGB(float r, float g, float b);
+    static engine::Color ToColor(int HexVal);
+    // The nearest multiple of 0.5; exact halves go to the one whose double is even.
+    static float RoundToHalf(float v);
+    // A descendant by exact name: direct children first, then each child's subtree in order.
+    static engine::Transform* FindDeepChild(engine::Transform* aParent, std::string_view aName);
+    static void MoveToLayer(engine::Transform* root, int layer);
+
+    static bool HasFlag(int flag, int mask) { return (static_cast<unsigned>(mask) & ~static_cast<unsigned>(flag)) == 0; }
+    static void AddFlag(int& flag, int mask) { flag = static_cast<int>(static_cast<unsigned>(flag) | static_cast<unsigned>(mask)); }
+    static int AddFlag(int flag, int mask) { return static_cast<int>(static_cast<unsigned>(flag) | static_cast<unsigned>(mask)); }
+    static int RemoveFlags(int flag, int mask) {
+        return static_cast<int>(static_cast<unsigned>(flag) & ~static_cast<unsigned>(mask));
+    }
+
+    // The first T on an ancestor of tr (tr itself is not tested).
+    template <class T> static T* FindParent(engine::Transform* tr) {
+        if (!tr) return nullptr;
+        for (engine::Transform* t = tr->parent(); t; t = t->parent())
+            if (T* c = t->gameObject()->GetComponent<T>()) return c;
+        return nullptr;
+    }
+};

@@ -18,7 +18,8 @@ public:
     static void MoveToLayer(engine::Transform* root, int layer);
 
     static bool HasFlag(int flag, int mask) { return (static_cast<unsigned>(mask) & ~static_cast<unsigned>(flag)) == 0; }
-    static void AddFlag(int& flag, int mask) { flag = static_cast<int>(static_cast<unsigned>(flag) | static_cast<unsigned>(mask)); }
+    // The in-place form takes a pointer: an int& overload would be ambiguous beside the value form.
+    static void AddFlag(int* flag, int mask) { *flag = AddFlag(*flag, mask); }
     static int AddFlag(int flag, int mask) { return static_cast<int>(static_cast<unsigned>(flag) | static_cast<unsigned>(mask)); }
     static int RemoveFlags(int flag, int mask) {
         return static_cast<int>(static_cast<unsigned>(flag) & ~static_cast<unsigned>(mask));

@@ -28,9 +28,10 @@ std::optional<engine::DesCbc::Block> HexBlock(const std::string& text) {
     return b;
 }
 
-// Loaded once; the texts of the settings are never echoed, only their names.
+// Loaded once and never destroyed (a save from an exit handler still finds it); the texts of the settings
+// are never echoed, only their names.
 const engine::DesCbc* Cipher() {
-    static const std::unique_ptr<engine::DesCbc> des = []() -> std::unique_ptr<engine::DesCbc> {
+    static const engine::DesCbc* des = []() -> engine::DesCbc* {
         auto key = HexBlock(engine::Settings::GetString("secure.des_key"));
         auto iv = HexBlock(engine::Settings::GetString("secure.des_iv"));
         if (!key || !iv) {
@@ -44,9 +45,9 @@ const engine::DesCbc* Cipher() {
                                "neither written nor read");
             return nullptr;
         }
-        return c;
+        return c.release();
     }();
-    return des.get();
+    return des;
 }
 
 void ReportFailure(const std::string& why) {

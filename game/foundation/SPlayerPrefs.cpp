@@ -16,14 +16,14 @@ struct Secrets {
     bool ready = false;
 };
 
-// Read once; a missing setting is reported by name only.
+// Read once and never destroyed; a missing setting is reported by name only.
 const Secrets& GetSecrets() {
-    static const Secrets secrets = [] {
-        Secrets s;
-        s.secretKey = engine::Settings::GetString("secure.secret");
-        s.fallbackDeviceId = engine::Settings::GetString("secure.fallback_device_id");
-        s.ready = !s.secretKey.empty() && !s.fallbackDeviceId.empty();
-        if (!s.ready)
+    static const Secrets& secrets = *[] {
+        auto* s = new Secrets;
+        s->secretKey = engine::Settings::GetString("secure.secret");
+        s->fallbackDeviceId = engine::Settings::GetString("secure.fallback_device_id");
+        s->ready = !s->secretKey.empty() && !s->fallbackDeviceId.empty();
+        if (!s->ready)
             engine::Log::Error("secure store: the settings secure.secret and secure.fallback_device_id must not be "
                                "empty; secure values can be neither written nor read");
         return s;
@@ -32,8 +32,8 @@ const Secrets& GetSecrets() {
 }
 
 DESEncryption& Cipher() {
-    static DESEncryption des;
-    return des;
+    static DESEncryption* des = new DESEncryption;
+    return *des;
 }
 
 bool Usable() {

@@ -15,14 +15,17 @@ endif()
 target_compile_definitions(runner_options INTERFACE RUNNER_CONTENT_DIR="${RUNNER_CONTENT_DIR}")
 target_include_directories(runner_options INTERFACE ${CMAKE_SOURCE_DIR})
 
-# Component classes register themselves from static initialisers, so project libraries are always
-# linked whole: otherwise the linker would drop the objects nothing names directly.
+# Component classes register themselves from static initialisers, so project libraries are shared
+# libraries that are always loaded: a static archive would let the linker drop the objects nothing names.
+target_link_options(runner_options INTERFACE -Wl,--no-as-needed)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
 function(runner_link target scope)
   foreach(lib IN LISTS ARGN)
     if(lib MATCHES "^(engine|game|server)_[a-z]+$")
       # An area that is not in the tree yet is skipped, so folders can land one at a time.
       if(TARGET ${lib})
-        target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+        target_link_libraries(${target} ${scope} ${lib})
       endif()
     else()
       target_link_libraries(${target} ${scope} ${lib})
@@ -30,10 +33,10 @@ function(runner_link target scope)
   endforeach()
 endfunction()
 
-# runner_library(name SOURCES ... DEPS ...): a static library of the project.
+# runner_library(name SOURCES ... DEPS ...): a library of the project.
 function(runner_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  add_library(${name} SHARED ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC runner_options)
   runner_link(${name} PUBLIC ${ARG_DEPS})
 endfunction()

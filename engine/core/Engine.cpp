@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -40,6 +41,8 @@ int Engine::Run() {
         Step();
         ++frames;
     }
+    framesRun_ = frames;
+    gameSecondsRun_ = Time::timeAsDouble();
     Shutdown();
     return 0;
 }

@@ -38,12 +38,17 @@ public:
     static void SetPlatform(Platform* platform) { platform_ = platform; }
     static Platform* platform() { return platform_; }
     static const EngineOptions& options() { return options_; }
+    // Frames and game seconds of the last Run, read after it returned.
+    static long long framesRun() { return framesRun_; }
+    static double gameSecondsRun() { return gameSecondsRun_; }
 
 private:
     static inline Platform* platform_ = nullptr;
     static inline EngineOptions options_{};
     static inline double lastFrameStart_ = -1.0;
     static inline bool shutDown_ = false;
+    static inline long long framesRun_ = 0;
+    static inline double gameSecondsRun_ = 0.0;
 };
 
 } // namespace engine

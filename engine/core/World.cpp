@@ -43,18 +43,10 @@ double RealTimeNow() { return Time::realtimeAsDouble(); }
 int64_t FrameNow() { return Time::frameCount(); }
 } // namespace detail
 
-bool World::Guard(const char* what, const Component* c, const std::function<void()>& fn) {
-    try {
-        fn();
-        return true;
-    } catch (const std::exception& e) {
-        std::string where = c ? c->GetClass().name + "." + what : std::string(what);
-        if (c && c->gameObject()) where += " on \"" + c->gameObject()->name() + "\"";
-        Log::Exception(where + ": " + e.what());
-    } catch (...) {
-        Log::Exception(std::string(what) + ": unknown exception");
-    }
-    return false;
+void World::ReportException(const char* what, const Component* c, const char* message) {
+    std::string where = c ? c->GetClass().name + "." + what : std::string(what);
+    if (c && c->gameObject()) where += " on \"" + c->gameObject()->name() + "\"";
+    Log::Exception(where + ": " + message);
 }
 
 // ---- objects and components ----

@@ -97,7 +97,18 @@ public:
     void StopCoroutines(const Component* owner);
 
     // Runs fn, turning an exception into a logged entry ("fails" ends only that operation).
-    static bool Guard(const char* what, const Component* c, const std::function<void()>& fn);
+    template <class Fn> static bool Guard(const char* what, const Component* c, Fn&& fn) {
+        try {
+            fn();
+            return true;
+        } catch (const std::exception& e) {
+            ReportException(what, c, e.what());
+        } catch (...) {
+            ReportException(what, c, "unknown exception");
+        }
+        return false;
+    }
+    static void ReportException(const char* what, const Component* c, const char* message);
 
     static constexpr int kTemplateScene = -2;
     static constexpr int kDontDestroyScene = -1;

@@ -1,5 +1,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 
+#include "engine/core/Application.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/prefs/PrefsDatabase.h"
@@ -68,6 +70,8 @@ void OpenLocked(State& s, const std::string& path) {
     s.db = PrefsDatabase::Open(path, s.values);
     if (!s.exitHandlerSet) {
         s.exitHandlerSet = true;
+        // A clean quit of the engine saves what is pending; the exit handler covers a plain return from main.
+        Application::AddQuitHandler([] { PlayerPrefs::Flush(); });
         std::atexit(AtExit);
     }
 }

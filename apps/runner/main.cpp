@@ -1,0 +1,83 @@
+// The game: starts the engine on the start-up scene and runs the frame loop.
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Args {
+    bool headless = false;
+    long long frames = -1;
+    std::string scene;
+    bool ok = true;
+};
+
+void Usage() {
+    std::puts("usage: runner [--headless] [--frames N] [--scene NAME]\n"
+              "  --headless    no window, no sound device; a simulated clock of 1/60 s per frame\n"
+              "  --frames N    stop after N frames\n"
+              "  --scene NAME  start on content/Scenes/NAME.json (default: the setting \"start_scene\")");
+}
+
+Args Parse(int argc, char** argv) {
+    Args a;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (arg == "--headless") {
+            a.headless = true;
+        } else if (arg == "--frames") {
+            const char* v = next();
+            int64_t n = 0;
+            if (!v || !engine::ParseInt64(v, n) || n < 0) {
+                std::fprintf(stderr, "runner: --frames needs a whole number of frames\n");
+                a.ok = false;
+            }
+            a.frames = n;
+        } else if (arg == "--scene") {
+            const char* v = next();
+            if (!v) a.ok = false;
+            else a.scene = v;
+        } else if (arg == "--help" || arg == "-h") {
+            Usage();
+            std::exit(0);
+        } else {
+            std::fprintf(stderr, "runner: unknown option %s\n", arg.c_str());
+            a.ok = false;
+        }
+    }
+    return a;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Args args = Parse(argc, argv);
+    if (!args.ok) {
+        Usage();
+        return 2;
+    }
+    if (!args.headless) {
+        std::puts("runner: this build has no window yet; running headless");
+        args.headless = true;
+    }
+    engine::EngineOptions options;
+    options.headless = args.headless;
+    options.frames = args.frames;
+    options.startScene = args.scene.empty() ? engine::Settings::GetString("start_scene", "Start") : args.scene;
+    if (!engine::Engine::Init(options)) {
+        std::fprintf(stderr, "runner: cannot start on scene \"%s\"\n", options.startScene.c_str());
+        return 1;
+    }
+    int code = engine::Engine::Run();
+    std::printf("runner: %lld frames, %.2f s of game time\n", engine::Engine::framesRun(),
+                engine::Engine::gameSecondsRun());
+    return code;
+}

@@ -34,8 +34,8 @@ public:
     static constexpr size_t kMaxObjects = 4096;
     static constexpr size_t kMaxBufferedCalls = 8192;
     static constexpr size_t kMaxBufferedBytes = 4 * 1024 * 1024;
-    static constexpr size_t kMaxRoomPropsBytes = 32 * 1024;
-    static constexpr size_t kMaxPlayerPropsBytes = 8 * 1024;
+    static constexpr size_t kMaxRoomPropsBytes = engine::wire::WireLimits::kMaxRoomPropsBytes;
+    static constexpr size_t kMaxPlayerPropsBytes = engine::wire::WireLimits::kMaxPlayerPropsBytes;
 
     Room(std::string version, std::string name, uint64_t serial, const engine::wire::RoomOptions& options);
 

@@ -23,6 +23,10 @@ struct WireLimits {
     static constexpr size_t kMaxDepth = 8;        // nesting of lists and tables in one value
     static constexpr size_t kMaxStreamEntries = 512;
     static constexpr size_t kMaxPlayersInMessage = 256;
+
+    // Room and player properties as a whole, encoded; a change that would pass these is refused.
+    static constexpr size_t kMaxRoomPropsBytes = 32 * 1024;
+    static constexpr size_t kMaxPlayerPropsBytes = 8 * 1024;
 };
 
 } // namespace engine::wire

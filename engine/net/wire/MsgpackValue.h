@@ -11,7 +11,17 @@
 
 namespace engine::wire {
 
-using Packer = msgpack::packer<msgpack::sbuffer>;
+// msgpack's own packer writes whole-valued floats as integers, which would turn 2.0f into the int 2 on
+// arrival; floats and doubles are therefore written here, always as float32 and float64.
+class Packer : public msgpack::packer<msgpack::sbuffer> {
+public:
+    explicit Packer(msgpack::sbuffer& buffer) : msgpack::packer<msgpack::sbuffer>(buffer), buffer_(buffer) {}
+    void PackFloat32(float value);
+    void PackFloat64(double value);
+
+private:
+    msgpack::sbuffer& buffer_;
+};
 
 void PackValue(Packer& packer, const Value& value);
 void PackTable(Packer& packer, const ValueTable& table);

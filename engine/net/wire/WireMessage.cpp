@@ -44,7 +44,7 @@ struct Writer {
     void Int(int32_t& v) { p.pack_int32(v); }
     void Byte(uint8_t& v) { p.pack_uint8(v); }
     void Bool(bool& v) { v ? p.pack_true() : p.pack_false(); }
-    void Double(double& v) { p.pack_double(v); }
+    void Double(double& v) { p.PackFloat64(v); }
     void Name(std::string& v) { p.pack(v); }
     void Path(std::string& v) { p.pack(v); }
     void Text(std::string& v) { p.pack(v); }

@@ -144,6 +144,21 @@ bool IsUtf8(std::string_view s) {
     return true;
 }
 
+void Packer::PackFloat32(float value) {
+    char bytes[5] = {static_cast<char>(0xca)};
+    PutFloat(bytes + 1, value);
+    buffer_.write(bytes, sizeof bytes);
+}
+
+void Packer::PackFloat64(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    char bytes[9] = {static_cast<char>(0xcb)};
+    PutU32(bytes + 1, static_cast<uint32_t>(bits >> 32));
+    PutU32(bytes + 5, static_cast<uint32_t>(bits));
+    buffer_.write(bytes, sizeof bytes);
+}
+
 void PackVector3(Packer& p, const Vector3& v) { PackFloats(p, WireValue::kVector3, {v.x, v.y, v.z}); }
 
 void PackQuaternion(Packer& p, const Quaternion& q) { PackFloats(p, WireValue::kQuaternion, {q.x, q.y, q.z, q.w}); }
@@ -170,8 +185,8 @@ void PackValue(Packer& p, const Value& value) {
             p.pack_ext(8, WireValue::kInt64);
             p.pack_ext_body(body, 8);
         }
-        void operator()(float v) { p.pack_float(v); }
-        void operator()(double v) { p.pack_double(v); }
+        void operator()(float v) { p.PackFloat32(v); }
+        void operator()(double v) { p.PackFloat64(v); }
         void operator()(const std::string& v) { p.pack(v); }
         void operator()(const Vector2& v) { PackFloats(p, WireValue::kVector2, {v.x, v.y}); }
         void operator()(const Vector3& v) { PackVector3(p, v); }

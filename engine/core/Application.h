@@ -31,6 +31,7 @@ public:
 
 private:
     friend class Engine;
+    friend class World;
     static void RunQuitHandlers();
     static inline int targetFrameRate_ = 60;
     static inline bool quitRequested_ = false;

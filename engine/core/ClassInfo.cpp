@@ -137,4 +137,17 @@ void FieldTraits<Quaternion>::Load(Quaternion& v, const Json& j, LoadContext& ct
     else detail::LoadError(ctx, "Euler degrees [x, y, z] or [x, y, z, w]", j);
 }
 
+void FieldTraits<Color>::Load(Color& v, const Json& j, LoadContext& ctx) {
+    float f[4];
+    if (j.is_string()) {
+        if (!Color::TryParseHtml(j.get<std::string>(), v)) ctx.Error("unreadable colour \"" + j.get<std::string>() + "\"");
+    } else if (ReadFloats(j, f, 3)) {
+        v = {f[0], f[1], f[2], 1.0f};
+    } else if (ReadFloats(j, f, 4)) {
+        v = {f[0], f[1], f[2], f[3]};
+    } else {
+        detail::LoadError(ctx, "colour \"#RRGGBB\" or [r, g, b, a]", j);
+    }
+}
+
 } // namespace engine

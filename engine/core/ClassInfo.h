@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Color.h"
 #include "engine/core/Enum.h"
 #include "engine/core/Log.h"
 #include "engine/core/Value.h"
@@ -151,6 +152,11 @@ template <> struct FieldTraits<Vector3> {
 template <> struct FieldTraits<Quaternion> {
     static void Load(Quaternion& v, const Json& j, LoadContext& ctx);
     static void Remap(Quaternion&, const RemapTable&) {}
+};
+// Colours are written as "#RRGGBB[AA]" (or a basic colour name) or as [r, g, b] / [r, g, b, a] in 0..1.
+template <> struct FieldTraits<Color> {
+    static void Load(Color& v, const Json& j, LoadContext& ctx);
+    static void Remap(Color&, const RemapTable&) {}
 };
 
 template <class T> struct FieldTraits<std::vector<T>> {

@@ -1,5 +1,6 @@
 #include "engine/core/World.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Time.h"
 
 #include <algorithm>
@@ -583,6 +584,7 @@ void World::SendApplicationPause(bool paused) {
 }
 
 void World::SendApplicationFocus(bool focused) {
+    Application::focused_ = focused;
     ForEachLive(components_, [focused](Component* c) { Guard("OnApplicationFocus", c, [&] { c->OnApplicationFocus(focused); }); });
 }
 

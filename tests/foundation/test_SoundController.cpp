@@ -423,4 +423,57 @@ TEST_F(SoundControllerTest, OnlyTheLocalPlayerLandsStepsAndRises) {
     EXPECT_EQ(sc->sortedLimitsGroups.count(sc->resurectSounds.identity()), 1u);
 }
 
+TEST_F(SoundControllerTest, ShippedSoundsLoadCompleteAndPlayTheMusic) {
+    ::setenv("RUNNER_CONTENT_DIR", RUNNER_CONTENT_DIR, 1);
+    SoundController* sc = SoundController::Instance();
+    Frames(1);
+    ASSERT_NE(sc, nullptr);
+    for (const auto& e : engine::Log::Entries()) ADD_FAILURE() << e.text;
+    auto complete = [](const AudioClipArray& list, const std::string& what) {
+        EXPECT_FALSE(list.empty()) << what;
+        for (size_t i = 0; i < list.size(); ++i) EXPECT_NE(list.at(i), nullptr) << what << " [" << i << "]";
+    };
+    for (auto kind : {SoundController::GROUP_MALE, SoundController::GROUP_FEMALE, SoundController::GROUP_ANIMAL}) {
+        auto g = sc->GetAvaAudioGroup(kind);
+        for (const auto* list : {&g.jumps, &g.doubleJumps, &g.die, &g.kick}) complete(*list, "voice");
+    }
+    // Names other code asks for: unnamed obstacles and the abilities named in the rules.
+    ASSERT_TRUE(sc->hitSoundsMap.count(""));
+    for (const char* name : {"Flying", "Gravity Ray", "Meteor Rain", "Meteor"}) {
+        ASSERT_TRUE(sc->abilitySoundMap.count(name)) << name;
+        complete(sc->abilitySoundMap.at(name).shootSound, name);
+        complete(sc->abilitySoundMap.at(name).endSound, name);
+    }
+    complete(sc->coinsClip, "coins");
+    complete(sc->picksClip, "picks");
+    EXPECT_EQ(sc->picksClip.size(), 5u);
+    for (const auto* list : {&sc->resurectSounds, &sc->hitGrounSounds, &sc->stepsSounds}) complete(*list, "body");
+    EXPECT_NE(sc->climb, nullptr);
+    for (const auto& s : sc->coinsSource) EXPECT_NE(s.get(), nullptr);
+    for (const auto& s : sc->picksSource) EXPECT_NE(s.get(), nullptr);
+    EXPECT_NE(sc->sceneSoundSetting.get(), nullptr);
+
+    // Music loops through the music group and falls silent with its switch.
+    ASSERT_FALSE(out_->played().empty());
+    EXPECT_EQ(out_->played().front().group, "Music");
+    EXPECT_TRUE(out_->played().front().loop);
+    sc->SetMusic(false);
+    Frames(1);
+    auto live = out_->LiveVoices();
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live[0].params.gain, 0.0f);
+
+    // Every shipped file is small, mono and at the game's rate.
+    size_t total = 0;
+    for (const auto& f : std::filesystem::directory_iterator(std::string(RUNNER_CONTENT_DIR) + "/Sounds")) {
+        total += std::filesystem::file_size(f.path());
+        auto clip = engine::AudioClip::Decode(f.path().string(), f.path().stem().string());
+        ASSERT_NE(clip, nullptr) << f.path();
+        EXPECT_EQ(clip->channels(), 1) << f.path();
+        EXPECT_EQ(clip->frequency(), 22050) << f.path();
+        EXPECT_LE(clip->length(), 15.0f) << f.path();
+    }
+    EXPECT_LT(total, 2u * 1024 * 1024);
+}
+
 } // namespace

@@ -1,9 +1,15 @@
 #pragma once
 
 #include "engine/core/Color.h"
+#include "engine/core/Dictionary.h"
 #include "engine/core/GameObject.h"
+#include "game/foundation/IntEnc.h"
 
 #include <string_view>
+
+// The skin catalogue's types (game/profile), for the exclusion rule below.
+enum class SkinPartType : int;
+class SkinPartInfo;
 
 // Small helpers used everywhere: packed colours, half-step rounding, tree searches, layers and flags.
 class Utils {
@@ -24,6 +30,15 @@ public:
     static int RemoveFlags(int flag, int mask) {
         return static_cast<int>(static_cast<unsigned>(flag) & ~static_cast<unsigned>(mask));
     }
+
+    // The skin-part exclusion rule over worn parts (one part id per slot). It reads the catalogue, so it is
+    // defined with it in game/profile. Whether a worn part excludes skinInfo (what skinInfo excludes does
+    // not count):
+    static bool IsDissalowedSkinPart(const SkinPartInfo& skinInfo,
+                                     const engine::Dictionary<SkinPartType, IntEnc>& skinParts);
+    // Puts skinInfo on: takes off the worn parts that exclude it and the slots its mask names, then wears it.
+    static void RemoveDissalowedSkinPart(const SkinPartInfo& skinInfo,
+                                         engine::Dictionary<SkinPartType, IntEnc>& skinParts);
 
     // The first T on an ancestor of tr (tr itself is not tested).
     template <class T> static T* FindParent(engine::Transform* tr) {

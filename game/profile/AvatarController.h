@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "game/profile/CharShopInfo.h"
+
+#include <string>
+#include <vector>
+
+// The character list: one record per character, its id being its position, and a copy of the list sorted
+// by worth. It lives on the template "Avatar/AvatarController"; the run keeps one instance (Main).
+class AvatarController : public engine::Component {
+    ENGINE_CLASS(AvatarController, engine::Component)
+
+public:
+    using ShopInfo = ::ShopInfo;
+    using CharShopInfo = ::CharShopInfo;
+    using Premiality = ::Premiality;
+
+    static constexpr const char* kTemplatePath = "Avatar/AvatarController";
+    static constexpr const char* kAvatarsHolder = "Avatar/AvatarsHolder/";
+    static constexpr const char* kBotName = "Bot";
+
+    std::vector<CharShopInfo> charAvatars;               // configuration; id 0 is opened for everyone
+    std::vector<CharShopInfo*> charAvatarsSortByCost;    // the same records by ascending worth
+
+    // The run's one character list, made from its template on first use and kept across scene loads.
+    // The game controller's set-up, the catalogue build and the profile load all take it from here, so
+    // whichever of them runs first makes it. An empty list (logged) stands in when the template is missing.
+    static AvatarController* Main();
+
+    void Awake() override;
+
+    // The name of character id mod n; empty for a negative id or an empty list.
+    std::string GenAvatarName(int characterID) const;
+    // The name at that position of the sorted list, mod n; empty as above.
+    std::string GenSortedAvatarName(int characterID) const;
+    // The position of the first character with that name, or -1.
+    int GenAvatarID(const std::string& charName) const;
+    void OpenCharacter(int characterID);
+    // The record of that id, or none for an id outside the list.
+    CharShopInfo* GetCharacter(int characterID);
+    int Count() const { return static_cast<int>(charAvatars.size()); }
+
+    static void Reflect(engine::ClassBuilder<engine::Component>& b);
+
+private:
+    void BuildList();
+};

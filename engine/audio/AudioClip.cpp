@@ -79,7 +79,8 @@ AudioClipPtr AudioClip::Decode(const std::string& filePath, std::string name) {
         Log::Error("audio clip \"" + filePath + "\": sample rate " + std::to_string(info.samplerate) + " refused");
         return nullptr;
     }
-    if (info.frames <= 0 || static_cast<uint64_t>(info.frames) * static_cast<uint64_t>(info.channels) > kMaxSampleValues) {
+    if (info.frames <= 0 ||
+        static_cast<uint64_t>(info.frames) * static_cast<uint64_t>(info.channels) > kMaxSampleValues) {
         Log::Error("audio clip \"" + filePath + "\": empty or too long");
         return nullptr;
     }

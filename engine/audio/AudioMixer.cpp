@@ -69,7 +69,8 @@ bool AudioMixer::SetFloat(std::string_view name, float value) {
         return false;
     }
     if (!std::isfinite(value)) {
-        Log::Error("mixer \"" + name_ + "\": parameter \"" + std::string(name) + "\" refuses a value that is not a number");
+        Log::Error("mixer \"" + name_ + "\": parameter \"" + std::string(name) +
+                   "\" refuses a value that is not a number");
         return false;
     }
     it->second.group->volumeDb_ = value;
@@ -125,8 +126,10 @@ std::shared_ptr<AudioMixer> AudioMixer::Parse(const std::string& file, std::stri
                     continue;
                 }
                 if (auto v = g.find("volume"); v != g.end()) {
-                    if (v->is_number() && std::isfinite(v->get<double>())) made->volumeDb_ = v->get<float>();
-                    else Log::Error(where + ": volume: expected a number of dB");
+                    if (v->is_number() && std::isfinite(v->get<double>()))
+                        made->volumeDb_ = v->get<float>();
+                    else
+                        Log::Error(where + ": volume: expected a number of dB");
                 }
             }
         }

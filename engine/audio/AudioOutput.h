@@ -21,7 +21,7 @@ struct VoiceParams {
 struct VoiceStart {
     AudioClipPtr clip;
     VoiceParams params;
-    std::string group;  // name of the mixer group it is routed to, "" when none
+    std::string group;   // name of the mixer group it is routed to, "" when none
     float volume = 1.0f; // the source's volume (times the one-shot scale), before the mixer
     bool oneShot = false;
     Vector3 position;

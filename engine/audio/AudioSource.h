@@ -22,13 +22,13 @@ public:
     float pitch = 1.0f;                       // playback rate, 0.01..3
     bool loop = false;
     bool mute = false;
-    bool playOnAwake = true;                  // plays `clip` whenever the source is enabled
+    bool playOnAwake = true; // plays `clip` whenever the source is enabled
     // 0: not positional (heard the same everywhere); 1: fully placed by its position in the x-y plane.
     float spatialBlend = 0.0f;
     float minDistance = 1.0f;
     float maxDistance = 500.0f;
     AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
-    float reverbZoneMix = 1.0f;               // kept for copying; no reverb zones here
+    float reverbZoneMix = 1.0f; // kept for copying; no reverb zones here
 
     // Starts `clip` from the beginning, cutting what the source played; nothing without a clip or
     // while the source is disabled or its object inactive.

@@ -88,7 +88,11 @@ NullAudioOutput& AudioSystem::UseNullOutput() {
     return *null_;
 }
 
-void AudioSystem::Reopen() { UseOutput(ChooseOutput()); }
+void AudioSystem::Reopen() {
+    // Close the device before opening it again.
+    UseNullOutput();
+    UseOutput(ChooseOutput());
+}
 
 void AudioSystem::PlaySource(AudioSource* source) {
     for (auto it = voices_.begin(); it != voices_.end();) {
@@ -141,7 +145,8 @@ const AudioListener* AudioSystem::ActiveListener() const {
 
 VoiceParams AudioSystem::ParamsOf(const Voice& voice, const AudioSource& s, const Vector3* listener) const {
     VoiceParams p;
-    float gain = std::clamp(Finite(s.volume, 0.0f), 0.0f, 1.0f) * (voice.oneShot ? std::max(voice.volumeScale, 0.0f) : 1.0f);
+    float gain =
+        std::clamp(Finite(s.volume, 0.0f), 0.0f, 1.0f) * (voice.oneShot ? std::max(voice.volumeScale, 0.0f) : 1.0f);
     if (s.mute) gain = 0.0f;
     if (s.outputAudioMixerGroup) gain *= s.outputAudioMixerGroup->Gain();
     float blend = std::clamp(Finite(s.spatialBlend, 0.0f), 0.0f, 1.0f);

@@ -19,7 +19,7 @@ public:
         float pitch = 1;
         bool loop = false;
         bool oneShot = false;
-        double time = 0;   // real seconds since start-up
+        double time = 0; // real seconds since start-up
         Vector3 position;
     };
 

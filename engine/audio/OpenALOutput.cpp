@@ -29,15 +29,20 @@ std::unique_ptr<OpenALOutput> OpenALOutput::Open(const char* deviceName) {
 }
 
 OpenALOutput::~OpenALOutput() {
+    // Another output may have opened since: free this one's names in its own context, then give the
+    // other its context back.
+    ALCcontext* mine = static_cast<ALCcontext*>(context_);
+    ALCcontext* previous = alcGetCurrentContext();
+    alcMakeContextCurrent(mine);
     for (auto& [id, source] : voices_) {
         alSourceStop(source);
         idleSources_.push_back(source);
     }
     for (unsigned source : idleSources_) alDeleteSources(1, &source);
     for (auto& [clip, buffer] : buffers_) alDeleteBuffers(1, &buffer.id);
-    alcMakeContextCurrent(nullptr);
-    if (context_) alcDestroyContext(static_cast<ALCcontext*>(context_));
-    if (device_) alcCloseDevice(static_cast<ALCdevice*>(device_));
+    alcMakeContextCurrent(previous == mine ? nullptr : previous);
+    alcDestroyContext(mine);
+    alcCloseDevice(static_cast<ALCdevice*>(device_));
 }
 
 unsigned OpenALOutput::BufferOf(const AudioClipPtr& clip) {

@@ -89,7 +89,8 @@ void SoundController::AfterInitInstance() {
     for (const HitObstacleSound& hit : hitSounds)
         for (const std::string& name : hit.obstacleNames)
             if (!hitSoundsMap.emplace(name, hit.hitSound).second)
-                SmartLogger::LogError("SoundController: obstacle \"" + name + "\" has hit sounds twice; the first are kept");
+                SmartLogger::LogError("SoundController: obstacle \"" + name +
+                                      "\" has hit sounds twice; the first are kept");
     for (const AvaAudioGroup& group : audioAvaGroups)
         if (!avaAudioGroupsMap.emplace(group.type, group).second)
             SmartLogger::LogError("SoundController: voice group " + std::string(engine::EnumToString(group.type)) +
@@ -241,11 +242,20 @@ void SoundController::SetAbilityAudioBy(engine::AudioSource* audioSource, const 
     const AbilitySound& sounds = it->second;
     const AudioClipArray* group = nullptr;
     switch (type) {
-    case 0: group = &sounds.shootSound; break;
-    case 1: group = &sounds.runSound; break;
-    case 2: group = &sounds.endSound; break;
-    case 3: group = &sounds.bonusSound; break;
-    default: return;
+    case 0:
+        group = &sounds.shootSound;
+        break;
+    case 1:
+        group = &sounds.runSound;
+        break;
+    case 2:
+        group = &sounds.endSound;
+        break;
+    case 3:
+        group = &sounds.bonusSound;
+        break;
+    default:
+        return;
     }
     audioSource->loop = type == 1;
     PlayLimited(audioSource, *group, forceGet, false);

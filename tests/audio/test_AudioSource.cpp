@@ -150,11 +150,11 @@ TEST_F(AudioSourceTest, PlacedSoundsFadeWithDistanceAndPanTowardTheirSide) {
         float x, blend, gain;
     };
     const Case cases[] = {
-        {AudioRolloffMode::Linear, 3.0f, 1.0f, 1.0f},   // inside min distance
-        {AudioRolloffMode::Linear, 14.0f, 1.0f, 0.5f},  // half way from 4 to 24
-        {AudioRolloffMode::Linear, 30.0f, 1.0f, 0.0f},  // beyond the max
-        {AudioRolloffMode::Linear, 30.0f, 0.0f, 1.0f},  // not positional
-        {AudioRolloffMode::Linear, 30.0f, 0.5f, 0.5f},  // half placed
+        {AudioRolloffMode::Linear, 3.0f, 1.0f, 1.0f},  // inside min distance
+        {AudioRolloffMode::Linear, 14.0f, 1.0f, 0.5f}, // half way from 4 to 24
+        {AudioRolloffMode::Linear, 30.0f, 1.0f, 0.0f}, // beyond the max
+        {AudioRolloffMode::Linear, 30.0f, 0.0f, 1.0f}, // not positional
+        {AudioRolloffMode::Linear, 30.0f, 0.5f, 0.5f}, // half placed
         {AudioRolloffMode::Logarithmic, 8.0f, 1.0f, 0.5f},
         {AudioRolloffMode::Logarithmic, 100.0f, 1.0f, 4.0f / 24.0f}, // held at the max distance
     };

@@ -32,6 +32,19 @@ TEST_F(OpenALOutputTest, VoicesPlayAndStopOnTheDevice) {
     EXPECT_EQ(device->Start(VoiceStart{}), 0u); // no clip, no voice
 }
 
+TEST_F(OpenALOutputTest, ClosingAnOlderOutputLeavesTheNewerPlaying) {
+    auto older = OpenALOutput::Open();
+    auto newer = OpenALOutput::Open();
+    if (!older || !newer) GTEST_SKIP() << "OpenAL opens no device here";
+    VoiceStart start;
+    start.clip = Clip("tone", 2.0f);
+    ASSERT_NE(older->Start(start), 0u);
+    older.reset();
+    AudioOutput::VoiceId id = newer->Start(start);
+    ASSERT_NE(id, 0u);
+    EXPECT_TRUE(newer->IsPlaying(id));
+}
+
 TEST_F(OpenALOutputTest, AMissingDeviceFallsBackToTheRecordingOutput) {
     Settings::Set("audio.output", "openal");
     Settings::Set("audio.device", "no such device");

@@ -50,6 +50,15 @@ AudioClipPtr AudioClip::Load(std::string_view rawPath) {
     auto& cache = Cache();
     if (auto it = cache.find(*path); it != cache.end()) return it->second;
     std::string file = FindFile(*path);
+    // A bare name is a clip of the game's sound folder, and the same clip as by its path.
+    if (file.empty() && path->find('/') == std::string::npos) {
+        std::string inFolder = "Sounds/" + *path;
+        if (cache.count(inFolder) || !FindFile(inFolder).empty()) {
+            AudioClipPtr clip = Load(inFolder);
+            if (clip) cache[*path] = clip;
+            return clip;
+        }
+    }
     if (file.empty()) {
         Log::Error("audio clip \"" + *path + "\": no sound file in the content folder");
         return nullptr;

@@ -18,8 +18,9 @@ using AudioClipPtr = std::shared_ptr<const AudioClip>;
 class AudioClip {
 public:
     // A clip by content path without extension ("Sounds/coin_1" is content/Sounds/coin_1.ogg or .wav),
-    // or one registered under that path. Loaded once and cached; none (and a logged error) when the
-    // file is missing, unreadable or outside the content folder.
+    // or one registered under that path; a bare name ("coin_1") is looked for under Sounds/. Loaded once
+    // and cached; none (and a logged error) when the file is missing, unreadable or outside the content
+    // folder.
     static AudioClipPtr Load(std::string_view path);
     // A clip made in code (synthesised at start). Samples are mono, in [-1, 1].
     static AudioClipPtr Create(std::string name, const std::vector<float>& samples, int frequency);
@@ -53,7 +54,7 @@ private:
     std::vector<int16_t> data_;
 };
 
-// In data a clip is its content path, "Sounds/coin_1"; null or "" is no clip.
+// In data a clip is its content path, "Sounds/coin_1", or its name, "coin_1"; null or "" is no clip.
 template <> struct FieldTraits<AudioClipPtr> {
     static void Load(AudioClipPtr& v, const Json& j, LoadContext& ctx);
     static void Remap(AudioClipPtr&, const RemapTable&) {}

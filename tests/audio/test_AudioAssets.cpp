@@ -29,13 +29,14 @@ protected:
 TEST_F(AudioAssetsTest, ClipsLoadFromContentByPathAndAreCached) {
     WriteWav("Sounds/coin_1.wav", 2205);
     WriteWav("Sounds/wide.wav", 100, 2, 44100);
-    AudioClipPtr coin = AudioClip::Load("Sounds/coin_1");
+    AudioClipPtr coin = AudioClip::Load("coin_1"); // a bare name is a clip of the sound folder
     ASSERT_NE(coin, nullptr);
     EXPECT_EQ(coin->name(), "coin_1");
     EXPECT_EQ(coin->samples(), 2205u);
     EXPECT_FLOAT_EQ(coin->length(), 0.1f);
     EXPECT_EQ(coin->data()[3], 21);
     EXPECT_EQ(AudioClip::Load("/Sounds/coin_1"), coin);
+    EXPECT_EQ(AudioClip::Load("Sounds/coin_1"), coin);
     AudioClipPtr wide = AudioClip::Load("Sounds/wide.wav");
     ASSERT_NE(wide, nullptr);
     EXPECT_EQ(wide->channels(), 2);

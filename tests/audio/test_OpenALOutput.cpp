@@ -46,6 +46,9 @@ TEST_F(OpenALOutputTest, ClosingAnOlderOutputLeavesTheNewerPlaying) {
 }
 
 TEST_F(OpenALOutputTest, AMissingDeviceFallsBackToTheRecordingOutput) {
+    AudioSystem::Get().Reopen(); // headless by default: no device is even tried
+    ASSERT_NE(AudioSystem::Get().nullOutput(), nullptr);
+    EXPECT_FALSE(Log::Contains("no sound device", Log::Level::Info));
     Settings::Set("audio.output", "openal");
     Settings::Set("audio.device", "no such device");
     AudioSystem::Get().Reopen();

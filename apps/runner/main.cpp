@@ -5,6 +5,8 @@
 #include "engine/core/Numbers.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/services/LocalNotifications.h"
+#include "engine/services/ServiceClock.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,14 +18,16 @@ struct Args {
     bool headless = false;
     long long frames = -1;
     std::string scene;
+    bool listNotifications = false;
     bool ok = true;
 };
 
 void Usage() {
-    std::puts("usage: runner [--headless] [--frames N] [--scene NAME]\n"
+    std::puts("usage: runner [--headless] [--frames N] [--scene NAME] [--list-notifications]\n"
               "  --headless    no window, no sound device; a simulated clock of 1/60 s per frame\n"
               "  --frames N    stop after N frames\n"
-              "  --scene NAME  start on content/Scenes/NAME.json (default: the setting \"start_scene\")");
+              "  --scene NAME  start on content/Scenes/NAME.json (default: the setting \"start_scene\")\n"
+              "  --list-notifications  print the pending reminders (due time in UTC, title, text) and exit");
 }
 
 Args Parse(int argc, char** argv) {
@@ -45,6 +49,8 @@ Args Parse(int argc, char** argv) {
             const char* v = next();
             if (!v) a.ok = false;
             else a.scene = v;
+        } else if (arg == "--list-notifications") {
+            a.listNotifications = true;
         } else if (arg == "--help" || arg == "-h") {
             Usage();
             std::exit(0);
@@ -56,6 +62,21 @@ Args Parse(int argc, char** argv) {
     return a;
 }
 
+// One reminder per line: due time, title and text separated by tabs, line breaks shown as \n.
+int ListNotifications() {
+    auto flat = [](std::string s) {
+        for (size_t at = s.find_first_of("\n\t"); at != std::string::npos; at = s.find_first_of("\n\t", at + 2))
+            s.replace(at, 1, s[at] == '\n' ? "\\n" : "\\t");
+        return s;
+    };
+    auto pending = engine::LocalNotifications::Pending();
+    for (const auto& n : pending)
+        std::printf("%s\t%s\t%s\n", engine::ServiceClock::FormatUtc(n.dueMs).c_str(), flat(n.title).c_str(),
+                    flat(n.text).c_str());
+    if (pending.empty()) std::puts("no pending reminders");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +85,7 @@ int main(int argc, char** argv) {
         Usage();
         return 2;
     }
+    if (args.listNotifications) return ListNotifications();
     if (!args.headless) {
         std::puts("runner: this build has no window yet; running headless");
         args.headless = true;

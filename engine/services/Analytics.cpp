@@ -72,8 +72,10 @@ std::vector<Analytics::Event> Analytics::Recorded() {
             continue;
         }
         for (const auto& [key, value] : params.items()) {
-            if (value.is_string()) e.parameters[key] = value.get<std::string>();
-            else e.parameters[key] = std::nullopt;
+            if (value.is_string())
+                e.parameters[key] = value.get<std::string>();
+            else
+                e.parameters[key] = std::nullopt;
         }
         out.push_back(std::move(e));
     }

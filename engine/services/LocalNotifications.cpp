@@ -80,8 +80,8 @@ int64_t LocalNotifications::Schedule(const std::string& title, const std::string
     ServiceDatabase* db = Slot().Use();
     if (!db) return 0;
     int64_t now = ServiceClock::NowMs();
-    int64_t due = now > std::numeric_limits<int64_t>::max() - delayMs ? std::numeric_limits<int64_t>::max()
-                                                                      : now + delayMs;
+    int64_t due =
+        now > std::numeric_limits<int64_t>::max() - delayMs ? std::numeric_limits<int64_t>::max() : now + delayMs;
     std::string dueUtc = ServiceClock::FormatUtc(due);
     std::string color = ColorText(iconColor);
 
@@ -100,8 +100,10 @@ int64_t LocalNotifications::Schedule(const std::string& title, const std::string
     sqlite3_bind_text(stmt, 6, color.data(), static_cast<int>(color.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(stmt, 7, smallIcon);
     int64_t id = 0;
-    if (sqlite3_step(stmt) == SQLITE_DONE) id = sqlite3_last_insert_rowid(db->handle());
-    else db->LogError("cannot schedule a reminder");
+    if (sqlite3_step(stmt) == SQLITE_DONE)
+        id = sqlite3_last_insert_rowid(db->handle());
+    else
+        db->LogError("cannot schedule a reminder");
     sqlite3_finalize(stmt);
     return id;
 }

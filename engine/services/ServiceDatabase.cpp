@@ -67,7 +67,7 @@ Outcome Prepare(sqlite3* db, const ServiceDatabase::Schema& schema, std::string&
         why = rc == SQLITE_ROW ? "damaged: " + result : sqlite3_errmsg(db);
         int primary = rc & 0xff;
         return rc == SQLITE_ROW || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Outcome::NotOurs
-                                                                                          : Outcome::Failed;
+                                                                                         : Outcome::Failed;
     }
     if (!QueryInt(db, "PRAGMA application_id", appId) || !QueryInt(db, "PRAGMA user_version", version) ||
         !QueryInt(db, "SELECT count(*) FROM sqlite_master", objects)) {
@@ -134,8 +134,8 @@ std::unique_ptr<ServiceDatabase> ServiceDatabase::Open(const std::string& path, 
     if (o == Outcome::NotOurs && path != ":memory:") {
         std::string movedTo;
         if (!MoveAside(path, movedTo)) {
-            Log::Error(std::string(schema.service) + ": " + path + " does not hold the " +
-                       schema.service + " store (" + why + ") and cannot be moved aside; nothing is recorded");
+            Log::Error(std::string(schema.service) + ": " + path + " does not hold the " + schema.service + " store (" +
+                       why + ") and cannot be moved aside; nothing is recorded");
             return nullptr;
         }
         Log::Error(std::string(schema.service) + ": " + path + " does not hold the " + schema.service + " store (" +

@@ -14,10 +14,10 @@ namespace engine {
 class ServiceDatabase {
 public:
     struct Schema {
-        const char* service;  // for log lines: "analytics"
-        int applicationId;    // PRAGMA application_id
-        int version;          // PRAGMA user_version
-        const char* create;   // statements that create the tables
+        const char* service; // for log lines: "analytics"
+        int applicationId;   // PRAGMA application_id
+        int version;         // PRAGMA user_version
+        const char* create;  // statements that create the tables
     };
 
     // Gives none (with a logged error) when no database can be opened at path.

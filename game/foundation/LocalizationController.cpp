@@ -104,7 +104,8 @@ bool ReadText(const std::string& path, std::string& text, std::string& why) {
         return false;
     }
     std::string_view v = bytes;
-    if (v.starts_with(std::string_view("\xFF\xFE\x00\x00", 4)) || v.starts_with(std::string_view("\x00\x00\xFE\xFF", 4))) {
+    if (v.starts_with(std::string_view("\xFF\xFE\x00\x00", 4)) ||
+        v.starts_with(std::string_view("\x00\x00\xFE\xFF", 4))) {
         why = "UTF-32 text; the string files are UTF-8";
         return false;
     }
@@ -144,7 +145,8 @@ void LocalizationController::AfterInitInstance() {
     systemLang_str = engine::SystemLanguage::Name();
     isEnglishSysLang_ = systemLang_str == "English";
 
-    std::optional<std::string> text = MoveFileTopresistPath(localTextsFolder, "/Localization_" + systemLang_str + ".xml");
+    std::optional<std::string> text =
+        MoveFileTopresistPath(localTextsFolder, "/Localization_" + systemLang_str + ".xml");
     // Without a readable fallback the table stays empty and every text shows its key.
     if (!text) return;
     FillTextLocals(*text);

@@ -17,8 +17,8 @@ void Notification::Schedule(const std::string& title, const std::string& label, 
 }
 
 void Notification::BuildOnLockLocalNotification(const std::string&, const std::string& title,
-                                                 const std::vector<std::string>& labels,
-                                                 const std::vector<int64_t>& delays, int64_t, int) {
+                                                const std::vector<std::string>& labels,
+                                                const std::vector<int64_t>& delays, int64_t, int) {
     size_t n = std::min(labels.size(), delays.size());
     for (size_t i = 0; i < n; ++i) Schedule(title, labels[i], delays[i]);
 }

@@ -27,9 +27,9 @@ public:
     void FillPool(int filledSize, engine::Transform* parent, engine::Component* newPrefab) override {
         T* t = dynamic_cast<T*>(newPrefab);
         if (!t) {
-            SmartLogger::LogError("Pools: " + ClassName() + " cannot be filled from " +
-                                  (newPrefab ? "\"" + newPrefab->name() + "\", which is not a pooled type"
-                                             : std::string("no template")));
+            SmartLogger::LogError(
+                "Pools: " + ClassName() + " cannot be filled from " +
+                (newPrefab ? "\"" + newPrefab->name() + "\", which is not a pooled type" : std::string("no template")));
             return;
         }
         prefab = t;

@@ -35,8 +35,8 @@ TEST_F(AnaliticsProxyTest, RaceBeginAndEndEvents) {
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].name, "RunBegin");
     // No hat worn: "head" is there without a value.
-    Analytics::Parameters begin{{"count", "c_12"}, {"head", std::nullopt}, {"hair", "Hair_3"},
-                                {"body", "Jacket"}, {"legs", "Jeans"},     {"character", "c_2"}};
+    Analytics::Parameters begin{{"count", "c_12"},  {"head", std::nullopt}, {"hair", "Hair_3"},
+                                {"body", "Jacket"}, {"legs", "Jeans"},      {"character", "c_2"}};
     EXPECT_EQ(events[0].parameters, begin);
     EXPECT_EQ(events[1].name, "RunEnd");
     Analytics::Parameters end{

@@ -70,9 +70,9 @@ TEST_F(LocalizationTest, LineRules) {
                         "CR = v\r\n"
                         "LAST = no line feed");
     using StrMap = std::map<std::string, std::string>;
-    const StrMap expected{
-        {"KEY", "value"}, {"KEY2", " value"}, {"KEY3 ", "value"}, {"A", "b=c"},    {"MSG", "one\ntwo"},
-        {"/HEADER", "y"}, {"a", "b"},         {"CR", "v\r"},      {"LAST", "no line feed"}};
+    const StrMap expected{{"KEY", "value"}, {"KEY2", " value"},  {"KEY3 ", "value"},
+                          {"A", "b=c"},     {"MSG", "one\ntwo"}, {"/HEADER", "y"},
+                          {"a", "b"},       {"CR", "v\r"},       {"LAST", "no line feed"}};
     EXPECT_EQ(StrMap(loc->localStrs.begin(), loc->localStrs.end()), expected);
 
     EXPECT_EQ(loc->GetStr("KEY"), "value");
@@ -82,7 +82,7 @@ TEST_F(LocalizationTest, LineRules) {
     loc->localStrs["LVL_x"] = "level x";
     loc->localStrs["{*}"] = "short";
     EXPECT_EQ(loc->GetStr("LVL_{*}", "x"), "level x");
-    EXPECT_EQ(loc->GetStr("{*}", "x"), "short");         // three characters: no replacement
+    EXPECT_EQ(loc->GetStr("{*}", "x"), "short");       // three characters: no replacement
     EXPECT_EQ(loc->GetStr("{*}_LVL", "x"), "{*}_LVL"); // does not end in "}"
 }
 
@@ -116,7 +116,8 @@ TEST_F(LocalizationTest, NoReadableFileLeavesEveryKeyShowingAsItself) {
 TEST_F(LocalizationTest, FilesInOtherEncodings) {
     WriteStrings("Localization.xml", "\xEF\xBB\xBFHELLO = Hello\n"); // the UTF-8 mark is not part of the key
     // Latin-1 bytes are not UTF-8: refused with a logged error, the fallback shows instead of garbage.
-    WriteStrings("Localization_German.xml", "HELLO = Gr\xFC\xDF" "e\n");
+    WriteStrings("Localization_German.xml", "HELLO = Gr\xFC\xDF"
+                                            "e\n");
     // UTF-16 with its mark is read as the text it is.
     std::string utf16 = "\xFF\xFE";
     for (char16_t c : std::u16string(u"HELLO = \u041F\u0440\u0438\u0432\u0435\u0442\n")) {
@@ -177,12 +178,40 @@ TEST_F(LocalizationTest, TheShippedFilesAreCompleteAndAlike) {
         return keys;
     };
     std::set<std::string> english = keysOf("Localization.xml");
-    for (const char* key :
-         {"LVL_SHORT", "NOT_ENAF", "Gems", "Souls", "MORE_GEMS", "MORE_SOULS", "SWITCH", "SKIP", "HARD", "MEDIUM",
-          "EASY", "DAY", "COLLECT", "QUIT_GAME", "NOT_AVAILABLE_FOR", "AVAILABLE_ONLY_FOR", "REACH_LEVEL",
-          "FRIEND_RUN", "BOOTS_RUN", "Kills", "finishPlace", "finishTime", "SHARE_TEXT", "FREE", "equipped",
-          "NOTITY_HEADER", "NOTIFY_1", "NOTIFY_2", "NOTIFY_3", "NOTIFY_4", "NOTIFY_5", "NOTIFY_6", "IN_A_RUN",
-          "SCORE_CONN_ERROR_ANDROID"})
+    for (const char* key : {"LVL_SHORT",
+                            "NOT_ENAF",
+                            "Gems",
+                            "Souls",
+                            "MORE_GEMS",
+                            "MORE_SOULS",
+                            "SWITCH",
+                            "SKIP",
+                            "HARD",
+                            "MEDIUM",
+                            "EASY",
+                            "DAY",
+                            "COLLECT",
+                            "QUIT_GAME",
+                            "NOT_AVAILABLE_FOR",
+                            "AVAILABLE_ONLY_FOR",
+                            "REACH_LEVEL",
+                            "FRIEND_RUN",
+                            "BOOTS_RUN",
+                            "Kills",
+                            "finishPlace",
+                            "finishTime",
+                            "SHARE_TEXT",
+                            "FREE",
+                            "equipped",
+                            "NOTITY_HEADER",
+                            "NOTIFY_1",
+                            "NOTIFY_2",
+                            "NOTIFY_3",
+                            "NOTIFY_4",
+                            "NOTIFY_5",
+                            "NOTIFY_6",
+                            "IN_A_RUN",
+                            "SCORE_CONN_ERROR_ANDROID"})
         EXPECT_TRUE(english.count(key)) << key;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::string name = entry.path().filename().string();

@@ -42,9 +42,8 @@ TEST_F(AnalyticsTest, EventsAreRecordedWithTimeNameAndParametersInTheDataFolder)
     EXPECT_TRUE(events[1].parameters.empty());
 
     EXPECT_EQ(Rows(File(Analytics::kFileName)),
-              (std::vector<std::string>{
-                  R"(2024-05-01T00:00:00.000Z RunBegin {"count":"c_3","hair":"","head":null})",
-                  "2024-05-01T00:00:01.500Z UseAbility {}"}));
+              (std::vector<std::string>{R"(2024-05-01T00:00:00.000Z RunBegin {"count":"c_3","hair":"","head":null})",
+                                        "2024-05-01T00:00:01.500Z UseAbility {}"}));
 }
 
 TEST_F(AnalyticsTest, EventsOutliveTheProcessAndTextsAreBoundNotSpliced) {

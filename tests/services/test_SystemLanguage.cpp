@@ -10,12 +10,24 @@ namespace {
 
 TEST(SystemLanguageTest, LocaleTextsToPlatformNames) {
     const std::pair<const char*, const char*> cases[] = {
-        {"en_US.UTF-8", "English"},       {"ru_RU.UTF-8", "Russian"},          {"de_DE@euro", "German"},
-        {"pt-BR", "Portuguese"},          {"zh_CN.UTF-8", "ChineseSimplified"}, {"zh_TW.UTF-8", "ChineseTraditional"},
-        {"zh_HK", "ChineseTraditional"},  {"zh-Hant", "ChineseTraditional"},    {"zh", "ChineseSimplified"},
-        {"nb_NO", "Norwegian"},           {"sr_RS@latin", "SerboCroatian"},     {"RU", "Russian"},
-        {"C", "English"},                 {"POSIX", "English"},                 {"C.UTF-8", "English"},
-        {"", "English"},                  {"tlh_QO", "Unknown"},                {"uk_UA:ru_RU", "Ukrainian"},
+        {"en_US.UTF-8", "English"},
+        {"ru_RU.UTF-8", "Russian"},
+        {"de_DE@euro", "German"},
+        {"pt-BR", "Portuguese"},
+        {"zh_CN.UTF-8", "ChineseSimplified"},
+        {"zh_TW.UTF-8", "ChineseTraditional"},
+        {"zh_HK", "ChineseTraditional"},
+        {"zh-Hant", "ChineseTraditional"},
+        {"zh", "ChineseSimplified"},
+        {"nb_NO", "Norwegian"},
+        {"sr_RS@latin", "SerboCroatian"},
+        {"RU", "Russian"},
+        {"C", "English"},
+        {"POSIX", "English"},
+        {"C.UTF-8", "English"},
+        {"", "English"},
+        {"tlh_QO", "Unknown"},
+        {"uk_UA:ru_RU", "Ukrainian"},
     };
     for (const auto& [locale, name] : cases) EXPECT_EQ(SystemLanguage::FromLocale(locale), name) << locale;
 }

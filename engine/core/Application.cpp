@@ -20,7 +20,9 @@ std::string Application::version() { return Settings::GetString("version", "1.0"
 void Application::AddQuitHandler(std::function<void()> handler) { Handlers().push_back(std::move(handler)); }
 
 void Application::RunQuitHandlers() {
-    for (auto& h : Handlers()) {
+    // By index: a handler may add another (an area created during quit).
+    for (size_t i = 0; i < Handlers().size(); ++i) {
+        auto h = Handlers()[i];
         try {
             h();
         } catch (const std::exception& e) {

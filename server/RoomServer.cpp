@@ -24,6 +24,7 @@ constexpr enet_uint8 kReliableChannel = 0;
 constexpr enet_uint8 kStreamChannel = 1;
 constexpr size_t kChannels = 2;
 constexpr int kMaxLoggedDropsPerPeer = 20;
+constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
 // A sender's stream time further than this from the server's clock is replaced by the server's.
 constexpr double kMaxStreamClockSkew = 10.0;
 
@@ -89,6 +90,10 @@ bool RoomServer::Start() {
         Log::Error("roomserver: cannot bind UDP port " + std::to_string(config_.port));
         return false;
     }
+    // Thousands of clients arrive in bursts (a league's players connecting at once); ENet's own socket
+    // buffers overflow then and connects wait for retransmission. The kernel caps what is asked.
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
     host_->maximumPacketSize = wire::WireLimits::kMaxServerMessageBytes;
     host_->maximumWaitingData = 4 * wire::WireLimits::kMaxClientMessageBytes;
     ENetAddress bound{};
@@ -117,6 +122,10 @@ void RoomServer::Run(const std::atomic<bool>& stop) {
 
 void RoomServer::Service(int timeoutMs) {
     if (!host_) return;
+    if (!pending_.empty()) {
+        const double untilFlush = lastFlush_ + config_.flushIntervalMs / 1000.0 - Now();
+        timeoutMs = std::min(timeoutMs, static_cast<int>(std::max(0.0, untilFlush * 1000.0)));
+    }
     ENetEvent event;
     int result = enet_host_service(host_, &event, static_cast<enet_uint32>(std::max(0, timeoutMs)));
     while (result > 0) {
@@ -140,11 +149,13 @@ void RoomServer::Service(int timeoutMs) {
         result = enet_host_service(host_, &event, 0);
     }
     if (result < 0) Log::Error("roomserver: ENet service failed");
+    if (!pending_.empty() && Now() - lastFlush_ >= config_.flushIntervalMs / 1000.0) FlushPending();
     if (Now() - lastGreetingCheck_ >= 1.0) CheckGreetings();
 }
 
 void RoomServer::Shutdown() {
     if (!host_) return;
+    FlushPending();
     for (auto& [peer, state] : peers_) enet_peer_disconnect(peer, NetCause::kServerShutdown);
     // Let the disconnects go out and be acknowledged; clients that do not answer time out on their side.
     const double until = Now() + 0.5;
@@ -154,6 +165,7 @@ void RoomServer::Shutdown() {
         if (event.type == ENET_EVENT_TYPE_DISCONNECT) OnDisconnect(event.peer);
         if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
     }
+    FlushPending(); // what the leaving clients caused, or at least its packets freed
     for (auto& [peer, state] : peers_) enet_peer_reset(peer);
     peers_.clear();
     roomsByAge_.clear();
@@ -317,21 +329,43 @@ void RoomServer::Send(ServerPeer& to, const Message& message, bool reliable) {
 void RoomServer::SendBytes(ServerPeer& to, const std::string& bytes, bool reliable) {
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(),
                                             reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
-    if (enet_peer_send(to.peer, reliable ? kReliableChannel : kStreamChannel, packet) != 0)
-        enet_packet_destroy(packet);
-    else
-        ++stats_.packetsOut;
+    Enqueue(to, packet, reliable);
+    if (config_.flushIntervalMs > 0) pendingPackets_.push_back(packet);
+    else if (packet->referenceCount == 0) enet_packet_destroy(packet);
 }
 
 void RoomServer::Broadcast(Room& room, const std::string& bytes, int32_t except, bool reliable) {
     // One packet shared by every receiver; ENet frees it when the last one has sent it.
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(),
                                             reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
-    for (auto& [actor, member] : room.members) {
-        if (actor == except) continue;
-        if (enet_peer_send(member->peer, reliable ? kReliableChannel : kStreamChannel, packet) == 0) ++stats_.packetsOut;
+    for (auto& [actor, member] : room.members)
+        if (actor != except) Enqueue(*member, packet, reliable);
+    if (config_.flushIntervalMs > 0) pendingPackets_.push_back(packet);
+    else if (packet->referenceCount == 0) enet_packet_destroy(packet);
+}
+
+void RoomServer::Enqueue(ServerPeer& to, ENetPacket* packet, bool reliable) {
+    if (config_.flushIntervalMs > 0) {
+        pending_.push_back({.peer = to.peer, .serial = to.serial, .packet = packet, .reliable = reliable});
+        return;
     }
-    if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    if (enet_peer_send(to.peer, reliable ? kReliableChannel : kStreamChannel, packet) == 0) ++stats_.packetsOut;
+}
+
+void RoomServer::FlushPending() {
+    lastFlush_ = Now();
+    for (const PendingSend& send : pending_) {
+        // Only to the client it was meant for: the peer may have gone and its slot be taken since.
+        auto it = peers_.find(send.peer);
+        if (it == peers_.end() || it->second->serial != send.serial) continue;
+        if (enet_peer_send(send.peer, send.reliable ? kReliableChannel : kStreamChannel, send.packet) == 0)
+            ++stats_.packetsOut;
+    }
+    pending_.clear();
+    for (ENetPacket* packet : pendingPackets_)
+        if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    pendingPackets_.clear();
+    if (host_) enet_host_flush(host_);
 }
 
 void RoomServer::ToAudience(Room& room, int32_t sender, uint8_t audience, const std::string& bytes, bool reliable) {

@@ -1,0 +1,115 @@
+#pragma once
+
+// Internal to the physics layer: the one Box2D world behind Physics2D, its registries of bodies,
+// colliders and joints, the per-step synchronisation with transforms and the contact bookkeeping.
+// Game code uses Physics2D and the components instead.
+
+#include "engine/core/World.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Physics2D.h"
+
+#include <box2d/box2d.h>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+namespace engine {
+
+class Collider2D;
+class Joint2D;
+class PlatformEffector2D;
+class Rigidbody2D;
+
+class PhysicsWorld2D final : public EngineSystem, b2ContactListener, b2ContactFilter, b2DestructionListener {
+public:
+    // Made on first use and kept for the life of the process.
+    static PhysicsWorld2D& Get();
+    static PhysicsWorld2D* Existing();
+
+    void FixedStep(float dt) override { Step(dt); }
+    void Step(float dt);
+    // Creates or rebuilds what registered components still lack (cheap when nothing changed).
+    void EnsureStructure();
+    void SyncTransforms();
+    void MarkStructureDirty() { structureDirty_ = true; }
+    bool locked() const { return world_->IsLocked(); }
+
+    void Register(Rigidbody2D* body);
+    void Unregister(Rigidbody2D* body);
+    void Register(Collider2D* collider);
+    void Unregister(Collider2D* collider);
+    void Register(Joint2D* joint);
+    void Unregister(Joint2D* joint);
+    // Takes the joint out of the simulation; it is made again before the next step or query.
+    void RemoveJoint(Joint2D* joint);
+    void EffectorGone(PlatformEffector2D* effector);
+    // Box2D mass data reset after type or fixture changes; our mass is applied again.
+    void ApplyMass(Rigidbody2D* body);
+
+    // ---- layers ----
+    bool LayersMeet(int a, int b) const { return (layerMasks_[a & 31] >> (b & 31)) & 1u; }
+    uint32_t layerMask(int layer) const { return layerMasks_[layer & 31]; }
+    void SetLayerMask(int layer, uint32_t mask);
+    void ResetLayers();
+
+    // ---- queries ----
+    void PrepareQuery();
+    std::vector<RaycastHit2D> Cast(Vector2 origin, Vector2 direction, float distance, int layerMask, bool all);
+    std::vector<Collider2D*> Overlap(const b2Shape& shape, const b2Transform& xf, int layerMask, bool all);
+    std::vector<Collider2D*> OverlapPoint(Vector2 point, int layerMask, bool all);
+    bool Accepts(const Collider2D* c, int layerMask) const;
+
+private:
+    PhysicsWorld2D();
+    void NewWorld();
+    void ResetIfEmpty();
+
+    struct PairKey {
+        uint64_t a, b; // creation orders, a < b
+        bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+    };
+    struct ContactPair {
+        Ref<Collider2D> first, second;   // first is the older collider
+        std::vector<b2Contact*> touching; // Box2D contacts between their fixtures that touch
+        bool overlapFound = false;        // found by the pass for pairs Box2D does not make
+        bool reported = false;            // listeners were told enter and not yet exit
+        bool began = false;               // started touching during this step
+        bool trigger = false;
+        Vector2 impact; // second's velocity minus first's when they began to touch, before the solver
+    };
+
+    // b2ContactListener, b2ContactFilter, b2DestructionListener
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+    void SayGoodbye(b2Joint* joint) override;
+    void SayGoodbye(b2Fixture*) override {}
+
+    ContactPair& PairOf(Collider2D* a, Collider2D* b);
+    void CreateBody(Rigidbody2D* body);
+    void BuildCollider(Collider2D* collider, Rigidbody2D* body);
+    void DropFixtures(Collider2D* collider);
+    Rigidbody2D* FindBody(const Collider2D* collider) const;
+    void CreateJoint(Joint2D* joint);
+    void BeforeStep(float dt);
+    void AfterStep();
+    void FindUnpairedOverlaps();
+    void Dispatch();
+    Collision2D MakeCollision(const ContactPair& pair, Collider2D* receiver, Collider2D* other, bool entering) const;
+
+    std::unique_ptr<b2World> world_;
+    b2Body* ground_ = nullptr; // the fixed point joints hold on to without a connected body
+    std::vector<Rigidbody2D*> bodies_;   // in creation order
+    std::vector<Collider2D*> colliders_; // in creation order
+    std::vector<Joint2D*> joints_;       // in creation order
+    std::map<PairKey, ContactPair> pairs_;
+    std::unordered_set<b2Contact*> oneWayBlocked_;
+    uint32_t layerMasks_[32];
+    bool structureDirty_ = false;
+    bool inDispatch_ = false;
+};
+
+} // namespace engine

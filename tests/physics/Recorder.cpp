@@ -1,0 +1,5 @@
+#include "PhysicsFixture.h"
+
+#include "engine/core/Reflect.h"
+
+ENGINE_REGISTER(ContactRecorder);

@@ -1,0 +1,61 @@
+#include "RenderFixture.h"
+
+#include "engine/core/SceneManager.h"
+#include "engine/render/ScreenCapture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace engine;
+
+namespace {
+
+std::string ReferencePath() { return std::string(RUNNER_SOURCE_DIR) + "/tests/render/reference/showcase.png"; }
+
+struct Difference {
+    double meanAbs = 0;  // mean absolute channel difference, 0..255
+    double farShare = 0; // share of pixels with some channel off by more than 48
+};
+
+Difference Compare(const Texture2D& a, const Texture2D& b) {
+    Difference d;
+    if (a.width() != b.width() || a.height() != b.height()) return {255, 1};
+    double sum = 0;
+    size_t far = 0, n = static_cast<size_t>(a.width()) * a.height();
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            Color32 p = a.GetPixel32(x, y), q = b.GetPixel32(x, y);
+            int dr = std::abs(p.r - q.r), dg = std::abs(p.g - q.g), db = std::abs(p.b - q.b);
+            sum += dr + dg + db;
+            if (std::max({dr, dg, db}) > 48) ++far;
+        }
+    d.meanAbs = sum / (3.0 * n);
+    d.farShare = static_cast<double>(far) / n;
+    return d;
+}
+
+} // namespace
+
+// The showcase scene (sky, parallax hills, road blocks, a figure, pick-ups, particles) drawn headless
+// looks as it did when the reference picture was approved. RUNNER_UPDATE_REFERENCE=1 writes a new one.
+TEST_F(RenderFixture, ShowcaseMatchesReference) {
+    Screen::SetResolution(1280, 720);
+    ASSERT_TRUE(SceneManager::LoadScene("RenderShowcase"));
+    Frames(20);
+    Texture2D shot = ScreenCapture::CaptureScreenshotAsTexture();
+    ASSERT_EQ(shot.width(), 1280);
+    const std::string out = (std::filesystem::current_path() / "render_showcase.png").string();
+    ASSERT_TRUE(shot.SavePNG(out));
+    EXPECT_FALSE(Log::Contains("")) << "the scene loads and draws without errors";
+
+    if (std::getenv("RUNNER_UPDATE_REFERENCE")) {
+        std::filesystem::create_directories(std::filesystem::path(ReferencePath()).parent_path());
+        ASSERT_TRUE(shot.SavePNG(ReferencePath()));
+        GTEST_SKIP() << "reference written to " << ReferencePath();
+    }
+    Texture2D reference;
+    ASSERT_TRUE(reference.LoadFile(ReferencePath())) << "no reference picture; see " << out;
+    Difference d = Compare(shot, reference);
+    EXPECT_LT(d.meanAbs, 2.0) << "see " << out;
+    EXPECT_LT(d.farShare, 0.01) << "see " << out;
+}

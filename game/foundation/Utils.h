@@ -23,10 +23,14 @@ public:
     static engine::Transform* FindDeepChild(engine::Transform* aParent, std::string_view aName);
     static void MoveToLayer(engine::Transform* root, int layer);
 
-    static bool HasFlag(int flag, int mask) { return (static_cast<unsigned>(mask) & ~static_cast<unsigned>(flag)) == 0; }
+    static bool HasFlag(int flag, int mask) {
+        return (static_cast<unsigned>(mask) & ~static_cast<unsigned>(flag)) == 0;
+    }
     // The in-place form takes a pointer: an int& overload would be ambiguous beside the value form.
     static void AddFlag(int* flag, int mask) { *flag = AddFlag(*flag, mask); }
-    static int AddFlag(int flag, int mask) { return static_cast<int>(static_cast<unsigned>(flag) | static_cast<unsigned>(mask)); }
+    static int AddFlag(int flag, int mask) {
+        return static_cast<int>(static_cast<unsigned>(flag) | static_cast<unsigned>(mask));
+    }
     static int RemoveFlags(int flag, int mask) {
         return static_cast<int>(static_cast<unsigned>(flag) & ~static_cast<unsigned>(mask));
     }

@@ -75,6 +75,8 @@ CharShopInfo* AvatarController::GetCharacter(int characterID) {
 }
 
 void AvatarController::OpenCharacter(int characterID) {
-    if (CharShopInfo* c = GetCharacter(characterID)) c->isOpened = true;
-    else engine::Log::Error("OpenCharacter: no character " + std::to_string(characterID));
+    if (CharShopInfo* c = GetCharacter(characterID))
+        c->isOpened = true;
+    else
+        engine::Log::Error("OpenCharacter: no character " + std::to_string(characterID));
 }

@@ -20,8 +20,8 @@ public:
     static constexpr const char* kAvatarsHolder = "Avatar/AvatarsHolder/";
     static constexpr const char* kBotName = "Bot";
 
-    std::vector<CharShopInfo> charAvatars;               // configuration; id 0 is opened for everyone
-    std::vector<CharShopInfo*> charAvatarsSortByCost;    // the same records by ascending worth
+    std::vector<CharShopInfo> charAvatars;            // configuration; id 0 is opened for everyone
+    std::vector<CharShopInfo*> charAvatarsSortByCost; // the same records by ascending worth
 
     // The run's one character list, made from its template on first use and kept across scene loads.
     // The game controller's set-up, the catalogue build and the profile load all take it from here, so

@@ -7,9 +7,9 @@
 // unchanged body is added with the racer's body.
 class CharShopInfo : public ShopInfo {
 public:
-    std::string skinAttached;       // shop name of the full skin the character comes with; empty for none
-    engine::Vector3 pedestalShift;  // local position of the preview on the menu pedestal
-    int defaultShopTab = -1;        // shop tab opened for this character; -1 for none
+    std::string skinAttached;      // shop name of the full skin the character comes with; empty for none
+    engine::Vector3 pedestalShift; // local position of the preview on the menu pedestal
+    int defaultShopTab = -1;       // shop tab opened for this character; -1 for none
 
     CharShopInfo() = default;
     explicit CharShopInfo(bool opened) : ShopInfo(opened) {}

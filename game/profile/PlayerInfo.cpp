@@ -4,6 +4,8 @@
 #include "engine/core/Numbers.h"
 #include "engine/core/Reflect.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/foundation/LocalizationController.h"
+#include "game/foundation/Notification.h"
 #include "game/foundation/SPlayerPrefs.h"
 #include "game/profile/AvatarController.h"
 #include "game/profile/ProfileHooks.h"
@@ -45,8 +47,6 @@ void ReplaceAll(std::string& text, const std::string& what, const std::string& w
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
         text.replace(at, what.size(), with);
 }
-
-std::string Localized(const std::string& key) { return ProfileHooks::localize ? ProfileHooks::localize(key) : key; }
 } // namespace
 
 void PlayerInfo::AfterInitInstance() {
@@ -322,17 +322,23 @@ void PlayerInfo::SendNotification() {
     static constexpr int kDays[6] = {1, 3, 5, 10, 15, 60};
     std::string name = ProfileHooks::lobbyUserName ? ProfileHooks::lobbyUserName() : std::string();
     std::string levelText = engine::FormatInt(engine::WrapAdd(level(), 1));
-    std::string title = Localized("NOTITY_HEADER");
-    std::string texts[6];
+    LocalizationController* texts = LocalizationController::Instance();
+    std::string title = texts ? texts->GetStr("NOTITY_HEADER") : "NOTITY_HEADER";
+    std::vector<std::string> labels;
+    std::vector<int64_t> delays;
     for (int k = 1; k <= 6; ++k) {
-        texts[k - 1] = Localized(Key("NOTIFY_", k));
-        ReplaceAll(texts[k - 1], "{0}", name);
-        ReplaceAll(texts[k - 1], "{1}", levelText);
+        std::string key = Key("NOTIFY_", k);
+        std::string label = texts ? texts->GetStr(key) : key;
+        ReplaceAll(label, "{0}", name);
+        ReplaceAll(label, "{1}", levelText);
+        labels.push_back(std::move(label));
+        // 60 days of milliseconds do not fit 32 bits: the delays are 64-bit.
+        delays.push_back(kDays[k - 1] * Notification::day);
     }
-    if (ProfileHooks::clearNotifications) ProfileHooks::clearNotifications();
-    if (!ProfileHooks::scheduleNotification) return;
-    // 60 days of milliseconds do not fit 32 bits: the delays are 64-bit.
-    for (int k = 0; k < 6; ++k) ProfileHooks::scheduleNotification(title, texts[k], kDays[k] * kDayMs);
+    Notification* reminders = Notification::Instance();
+    if (!reminders) return;
+    reminders->ClearNotification();
+    reminders->BuildOnLockLocalNotification("", title, labels, delays, 0, 0);
 }
 
 void PlayerInfo::GAStartSession() {

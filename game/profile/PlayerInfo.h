@@ -26,22 +26,22 @@ public:
         explicit FinishData(int place) : finishPlace(place) {}
     };
 
-    IntEnc spendsouls;                 // souls spent in the shop, a gem counting gemsToSoul souls
+    IntEnc spendsouls; // souls spent in the shop, a gem counting gemsToSoul souls
     IntEnc souls;
     IntEnc gems;
     IntEnc trophy;
-    static inline IntEnc gemsToSoul;   // the worth of a gem in souls: 0 until set-up, then 350
-    engine::Dictionary<int, IntEnc> openCharacters;      // opened when the entry is 1
+    static inline IntEnc gemsToSoul;                // the worth of a gem in souls: 0 until set-up, then 350
+    engine::Dictionary<int, IntEnc> openCharacters; // opened when the entry is 1
     IntEnc currentCharacter;
     IntEnc currentSkin;
-    engine::Dictionary<SkinPartType, IntEnc> skinParts;  // the worn part of each slot
-    int levelStarCost = 0;             // stars that fill the current level's bar
-    float stars = 0.0f;                // stars on the current level's bar
+    engine::Dictionary<SkinPartType, IntEnc> skinParts; // the worn part of each slot
+    int levelStarCost = 0;                              // stars that fill the current level's bar
+    float stars = 0.0f;                                 // stars on the current level's bar
     // Star cost by level; absent means 3 for every level. Set in code until templates carry curves.
     std::function<float(float level)> levelCostCurve;
     bool startSession = false;
     bool isDeserialize = false;
-    uint8_t roomSize = 1;              // player count of offline rooms and rooms run with bots
+    uint8_t roomSize = 1; // player count of offline rooms and rooms run with bots
     uint8_t maxRoomSize = 8;
     int gemsVideoReward = 2;
     int gemsShareReward = 1;
@@ -49,12 +49,10 @@ public:
     int gemsRateReward = 5;
     bool wasCustomRoom = false;
     bool wasWithBoots = false;
-    int boostSouls = 1000;             // the start grant
+    int boostSouls = 1000; // the start grant
     int boostGems = 5;
     FinishData lastFinishData;
     bool debugMode = false;
-
-    static constexpr int64_t kDayMs = 86'400'000;
 
     int level() const { return _level.GetValue(); }
 

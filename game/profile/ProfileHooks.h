@@ -1,12 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
-// The profile's calls into subsystems built on top of it: the multiplayer controller, the challenge
-// system, the server clock, localization and the local reminders. Each of them sets its hooks when it is
-// set up; a hook left empty means that subsystem is not running, and the profile goes on without it.
+// The profile's calls into subsystems built on top of it: the multiplayer controller, the challenge system
+// and the server clock. Each of them sets its hooks when it is set up; a hook left empty means that
+// subsystem is not running, and the profile goes on without it.
 struct ProfileHooks {
     // The custom room the player sets up (the multiplayer controller's createCustomRoomSize and
     // createCustomRoomName). Without the controller the profile keeps the values itself.
@@ -24,13 +23,6 @@ struct ProfileHooks {
     // Starts a refresh of the server clock with no callback.
     static inline std::function<void()> checkServerTime;
 
-    // A localized text; without localization the key stands for its text.
-    static inline std::function<std::string(const std::string& key)> localize;
-    // Local reminders: cancel every scheduled one; schedule one to fire after delayMs milliseconds.
-    static inline std::function<void()> clearNotifications;
-    static inline std::function<void(const std::string& title, const std::string& text, int64_t delayMs)>
-        scheduleNotification;
-
     // Empties every hook (tests, or a subsystem shutting down).
     static void Reset() {
         setCustomRoom = nullptr;
@@ -40,8 +32,5 @@ struct ProfileHooks {
         grantLevelRewards = nullptr;
         saveChallenges = nullptr;
         checkServerTime = nullptr;
-        localize = nullptr;
-        clearNotifications = nullptr;
-        scheduleNotification = nullptr;
     }
 };

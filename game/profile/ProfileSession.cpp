@@ -12,8 +12,10 @@ void ProfileSession::Start() {
 void ProfileSession::OnApplicationPause(bool paused) {
     PlayerInfo* p = PlayerInfo::Instance();
     if (!p) return;
-    if (paused) p->GAEndSession();
-    else p->GAStartSession();
+    if (paused)
+        p->GAEndSession();
+    else
+        p->GAStartSession();
 }
 
 void ProfileSession::OnApplicationQuit() {

@@ -66,8 +66,10 @@ void ShopInfo::FixPrice(const ShopInfo& basicShop) {
     }
     // Exact integer parts of base x 0.9 and base x 0.8 (toward zero, like the plain cast of the product).
     long long sale = base;
-    if (parts == 3) sale = base * 9 / 10;
-    else if (parts >= 4) sale = base * 8 / 10;
+    if (parts == 3)
+        sale = base * 9 / 10;
+    else if (parts >= 4)
+        sale = base * 8 / 10;
     basePrice = RoundBasePrice(base);
     salePrice = RoundSalePrice(sale);
 }

@@ -17,20 +17,20 @@ ENGINE_ENUM_NAMES(Premiality, {Premiality::PREM_NONE, "PREM_NONE"}, {Premiality:
 // also builds one per card as a bundle of an item and its components, then finishes its price.
 class ShopInfo {
 public:
-    std::string name;          // the item's key
-    std::string dispayedName;  // the name shown to the player
-    int itemID = 0;            // character position, skin id or part id
-    bool isOpened = false;     // the player owns it
-    int level = 0;             // player level needed to buy it (0: none)
+    std::string name;         // the item's key
+    std::string dispayedName; // the name shown to the player
+    int itemID = 0;           // character position, skin id or part id
+    bool isOpened = false;    // the player owns it
+    int level = 0;            // player level needed to buy it (0: none)
     std::string defaultViewCharacter;
-    int souls = 0;             // souls price (0: none; -1 marks the undress entries)
-    int gemsBoost = 0;         // gems price (0: none)
-    float basePrice = 0.0f;    // shown before the discount, set by FixPrice
-    float salePrice = 0.0f;    // charged, set by FixPrice
+    int souls = 0;          // souls price (0: none; -1 marks the undress entries)
+    int gemsBoost = 0;      // gems price (0: none)
+    float basePrice = 0.0f; // shown before the discount, set by FixPrice
+    float salePrice = 0.0f; // charged, set by FixPrice
     Premiality premiality = Premiality::PREM_NONE;
     // In a bundle: one entry per component slot, true while that component is closed and has a price.
     std::optional<engine::Dictionary<SkinPartType, bool>> linkedParts;
-    int parts = 0;             // in a bundle: components still closed and priced
+    int parts = 0; // in a bundle: components still closed and priced
 
     ShopInfo() = default;
     explicit ShopInfo(bool opened) : isOpened(opened) {}

@@ -175,14 +175,19 @@ void SkinController::Deserialize() {
     int parts = StoredCount("spid_c", skinPartInfos.size());
     for (int k = 0; k < parts; ++k) {
         int id = SPlayerPrefs::GetInt("spid" + std::to_string(k), -1);
-        if (SkinPartInfo** part = allParts.Find(id)) (*part)->shopInfo.isOpened = true;
-        else engine::Log::Error("SkinController: stored opened part " + std::to_string(id) + " is not in the catalogue");
+        if (SkinPartInfo** part = allParts.Find(id))
+            (*part)->shopInfo.isOpened = true;
+        else
+            engine::Log::Error("SkinController: stored opened part " + std::to_string(id) + " is not in the catalogue");
     }
     int fulls = StoredCount("sfid_c", skinsByID.size());
     for (int k = 0; k < fulls; ++k) {
         int pos = SPlayerPrefs::GetInt("sfid" + std::to_string(k), -1);
-        if (pos >= 0 && static_cast<size_t>(pos) < skinsByID.size()) skinsByID[static_cast<size_t>(pos)]->shopInfo.isOpened = true;
-        else engine::Log::Error("SkinController: stored opened skin " + std::to_string(pos) + " is not in the catalogue");
+        if (pos >= 0 && static_cast<size_t>(pos) < skinsByID.size())
+            skinsByID[static_cast<size_t>(pos)]->shopInfo.isOpened = true;
+        else
+            engine::Log::Error("SkinController: stored opened skin " + std::to_string(pos) +
+                               " is not in the catalogue");
     }
 }
 

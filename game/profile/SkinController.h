@@ -28,7 +28,8 @@ public:
         std::string avatarName;
         int shopPartDefault = 0;
         static void Reflect(engine::ClassBuilder<ShopPartDefaults>& b) {
-            b.Field("avatarName", &ShopPartDefaults::avatarName).Field("shopPartDefault", &ShopPartDefaults::shopPartDefault);
+            b.Field("avatarName", &ShopPartDefaults::avatarName)
+                .Field("shopPartDefault", &ShopPartDefaults::shopPartDefault);
         }
     };
 
@@ -60,13 +61,13 @@ public:
     std::vector<SkinPartInfo> skinPartInfos; // every catalogue part, in catalogue order
     std::vector<SkinInfo> skinsList;         // every full skin
     std::vector<HairData> hairDatas;
-    float normalReduceFactor = 0.12f;        // body shrink depth of draining parts
+    float normalReduceFactor = 0.12f; // body shrink depth of draining parts
 
     // ---- built at set-up ----
     engine::Dictionary<int, SkinPartInfo*> shopPartDefaultsByCharID;
-    engine::Dictionary<std::string, SkinInfo*> skins;   // by shop name
+    engine::Dictionary<std::string, SkinInfo*> skins; // by shop name
     std::vector<SkinInfo*> skinsByID;
-    engine::Dictionary<int, SkinPartInfo*> allParts;    // the undress entries first, then catalogue order
+    engine::Dictionary<int, SkinPartInfo*> allParts; // the undress entries first, then catalogue order
     std::vector<SkinPartInfo*> hats, hairs, bodies, legs;
     TierLists hatsCosts, hairsCosts, bodiesCosts, legsCosts; // list i: shown parts of tiers 0..i
     engine::Dictionary<std::string, engine::Dictionary<std::string, HairData>> hairDataMap;

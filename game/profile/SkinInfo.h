@@ -11,9 +11,9 @@
 // A full skin: a set of parts sold together. Owned only when every one of its parts is.
 class SkinInfo {
 public:
-    int skinID = 0;          // its position among the skins by id
-    std::string skinName;    // display name for challenge texts
-    ShopInfo shopInfo;       // shopInfo.name is the shop name the skin is found by
+    int skinID = 0;                       // its position among the skins by id
+    std::string skinName;                 // display name for challenge texts
+    ShopInfo shopInfo;                    // shopInfo.name is the shop name the skin is found by
     std::vector<SkinPartInfo*> skinParts; // filled by the catalogue build from the parts naming this skin
     bool draining = false;
     bool showInShop = true;

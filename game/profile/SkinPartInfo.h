@@ -39,15 +39,15 @@ public:
     };
     using DictionaryCharPartsByStr = SerializableDictionary<std::string, CharParts>;
 
-    std::string name;        // copied into shopInfo.name; for hairs also the hair model's name
-    std::string parentSkin;  // shop name of the full skin it belongs to; empty for none
-    int skinID = 0;          // unique part id, the value worn and saved
+    std::string name;       // copied into shopInfo.name; for hairs also the hair model's name
+    std::string parentSkin; // shop name of the full skin it belongs to; empty for none
+    int skinID = 0;         // unique part id, the value worn and saved
     ShopInfo shopInfo;
     SkinPartType skinPartType = SkinPartType::NONE;
-    int disallowedMask = 0;  // slots this part excludes (SkinPartType flags)
+    int disallowedMask = 0; // slots this part excludes (SkinPartType flags)
     bool showInShop = true;
-    bool draining = false;   // dressing it shrinks the body inward
-    int costLvl = -1;        // price tier 0..4, -1 for none
+    bool draining = false; // dressing it shrinks the body inward
+    int costLvl = -1;      // price tier 0..4, -1 for none
     DictionaryCharPartsByStr partsByCharacter;
 
     static constexpr int kNoTier = -1;

@@ -22,7 +22,8 @@ bool Utils::IsDissalowedSkinPart(const SkinPartInfo& skinInfo,
     return excluded;
 }
 
-void Utils::RemoveDissalowedSkinPart(const SkinPartInfo& skinInfo, engine::Dictionary<SkinPartType, IntEnc>& skinParts) {
+void Utils::RemoveDissalowedSkinPart(const SkinPartInfo& skinInfo,
+                                     engine::Dictionary<SkinPartType, IntEnc>& skinParts) {
     SkinController* catalogue = SkinController::Instance();
     std::vector<SkinPartType> excluding;
     skinParts.ForEach([&](SkinPartType slot, const IntEnc& id) {

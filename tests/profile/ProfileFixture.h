@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/services/DeviceId.h"
+#include "engine/services/LocalNotifications.h"
 #include "game/foundation/IntEnc.h"
 #include "game/foundation/SPlayerPrefs.h"
 #include "game/profile/AvatarController.h"
@@ -41,6 +42,7 @@ protected:
             std::filesystem::create_directories(folder.Path() + "/content/Resources");
             ::setenv("RUNNER_CONTENT_DIR", (folder.Path() + "/content").c_str(), 1);
         }
+        ::setenv("RUNNER_DATA_DIR", folder.Path().c_str(), 1); // reminders are kept there
         engine::PlayerPrefs::Open(folder.Path());
         engine::DeviceId::Override("phone-a");
     }
@@ -48,7 +50,9 @@ protected:
         Clean();
         engine::DeviceId::ClearOverride();
         engine::PlayerPrefs::Close();
+        engine::LocalNotifications::Close();
         ::unsetenv("RUNNER_CONTENT_DIR");
+        ::unsetenv("RUNNER_DATA_DIR");
         engine::Log::SetEcho(true);
     }
     static void Clean() {
@@ -94,21 +98,27 @@ protected:
         engine::Resources::Add(AvatarController::kTemplatePath, t);
     }
     static void MakeCharacters() {
-        MakeCharacters({Character("Ann", 0, 0, "Dress00"), Character("Bob", 500, 0, "Dress01"), Character("Cid", 0, 2)});
+        MakeCharacters(
+            {Character("Ann", 0, 0, "Dress00"), Character("Bob", 500, 0, "Dress01"), Character("Cid", 0, 2)});
     }
 
 public:
-    static constexpr int kHairAnn = 0, kHairBob = 1, kHairWild = 2, kBodyAnn = 3, kLegsAnn = 4, kHelm = 5,
-                         kBodyBob = 6, kCap = 7, kRobe = 8, kLegsJeans = 9;
+    static constexpr int kHairAnn = 0, kHairBob = 1, kHairWild = 2, kBodyAnn = 3, kLegsAnn = 4, kHelm = 5, kBodyBob = 6,
+                         kCap = 7, kRobe = 8, kLegsJeans = 9;
 
 protected:
     static std::vector<SkinPartInfo> Parts() {
         using T = SkinPartType;
-        return {Part(kHairAnn, "HairAnn", T::HAIR),   Part(kHairBob, "HairBob", T::HAIR),
-                Part(kHairWild, "HairWild", T::HAIR), Part(kBodyAnn, "BodyAnn", T::BODY, "Dress00"),
-                Part(kLegsAnn, "LegsAnn", T::FOOT, "Dress00"), Part(kHelm, "Helm", T::HAT, "Dress01", 1),
-                Part(kBodyBob, "BodyBob", T::BODY, "Dress01"), Part(kCap, "Cap", T::HAT),
-                Part(kRobe, "Robe", T::BODY, "", 8),    Part(kLegsJeans, "LegsJeans", T::FOOT)};
+        return {Part(kHairAnn, "HairAnn", T::HAIR),
+                Part(kHairBob, "HairBob", T::HAIR),
+                Part(kHairWild, "HairWild", T::HAIR),
+                Part(kBodyAnn, "BodyAnn", T::BODY, "Dress00"),
+                Part(kLegsAnn, "LegsAnn", T::FOOT, "Dress00"),
+                Part(kHelm, "Helm", T::HAT, "Dress01", 1),
+                Part(kBodyBob, "BodyBob", T::BODY, "Dress01"),
+                Part(kCap, "Cap", T::HAT),
+                Part(kRobe, "Robe", T::BODY, "", 8),
+                Part(kLegsJeans, "LegsJeans", T::FOOT)};
     }
 
     // The catalogue manager on a scene object, set up with the given configuration.

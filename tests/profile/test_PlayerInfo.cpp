@@ -1,5 +1,7 @@
 #include "ProfileFixture.h"
 
+#include "engine/services/LocalNotifications.h"
+#include "game/foundation/LocalizationController.h"
 #include "game/foundation/Utils.h"
 #include "game/profile/ItemUnlocks.h"
 
@@ -45,7 +47,8 @@ TEST_F(PlayerInfoTest, FirstStartGivesTheDefaultProfile) {
     EXPECT_TRUE(c->GetSkin("Dress00")->shopInfo.isOpened);
     for (int id : {kBodyAnn, kLegsAnn, kHairAnn}) EXPECT_TRUE(c->GetSkinPart(id)->shopInfo.isOpened) << id;
     EXPECT_FALSE(c->GetSkinPart(kHairBob)->shopInfo.isOpened);
-    EXPECT_EQ(WornOf(p), (std::vector<std::pair<T, int>>{{T::BODY, kBodyAnn}, {T::FOOT, kLegsAnn}, {T::HAIR, kHairAnn}}));
+    EXPECT_EQ(WornOf(p),
+              (std::vector<std::pair<T, int>>{{T::BODY, kBodyAnn}, {T::FOOT, kLegsAnn}, {T::HAIR, kHairAnn}}));
     EXPECT_EQ(p->GetSkinParts(), (std::vector<int>{kBodyAnn, kLegsAnn, kHairAnn}));
     EXPECT_EQ(p->currentCharacter, 0);
     EXPECT_EQ(p->currentSkin, 0);
@@ -136,8 +139,8 @@ TEST_F(PlayerInfoTest, StarLoopEndsOnFreeLevelsAndImpossibleAmounts) {
 }
 
 TEST_F(PlayerInfoTest, StarCostRoundsTheCurveValue) {
-    const std::vector<std::pair<float, int>> cases = {{3.0f, 3},      {2.5f, 2},      {47.0f, 47},    {50.5f, 50},
-                                                      {52.5f, 50},    {53.5f, 50},    {57.0f, 55},    {1000.4f, 1000},
+    const std::vector<std::pair<float, int>> cases = {{3.0f, 3},       {2.5f, 2},   {47.0f, 47}, {50.5f, 50},
+                                                      {52.5f, 50},     {53.5f, 50}, {57.0f, 55}, {1000.4f, 1000},
                                                       {1002.5f, 1002}, {-0.4f, 0}};
     for (auto [c, cost] : cases) EXPECT_EQ(PlayerInfo::StarCostFromCurve(c), cost) << c;
     PlayerInfo* p = StartRun();
@@ -192,11 +195,12 @@ TEST_F(PlayerInfoTest, IndexedKeysFollowTheMapsOrderAndTheFlushComesLast) {
     PlayerInfo* p = StartRun();
     p->UnlockCharacter(2);
     p->UnlockCharacter(1);
-    Utils::RemoveDissalowedSkinPart(*SkinController::Instance()->GetSkinPart(kHelm), p->skinParts); // takes HAIR's place
+    Utils::RemoveDissalowedSkinPart(*SkinController::Instance()->GetSkinPart(kHelm),
+                                    p->skinParts); // takes HAIR's place
     bool checked = false;
     ProfileHooks::saveChallenges = [&] {
         checked = true;
-        EXPECT_TRUE(SPlayerPrefs::HasKey("spid_c"));       // the catalogue is written before the challenges
+        EXPECT_TRUE(SPlayerPrefs::HasKey("spid_c"));           // the catalogue is written before the challenges
         EXPECT_TRUE(engine::PlayerPrefs::HasUnsavedChanges()); // and the flush comes after them
     };
     p->Serrialize(false);
@@ -338,24 +342,24 @@ TEST_F(PlayerInfoTest, ASkinIsWornWhenTheProfilesPartsMakeItUp) {
 TEST_F(PlayerInfoTest, RemindersAreASeriesOfSixOverSixtyDays) {
     PlayerInfo* p = StartRun();
     p->SetLevel(4);
-    std::vector<std::string> calls;
-    std::vector<int64_t> delays;
     ProfileHooks::lobbyUserName = [] { return std::string("Zed"); };
-    ProfileHooks::localize = [](const std::string& key) {
-        return key == "NOTIFY_2" ? std::string("{0}, level {1} waits, {0}!") : "T:" + key;
-    };
-    ProfileHooks::clearNotifications = [&] { calls.push_back("clear"); };
-    ProfileHooks::scheduleNotification = [&](const std::string& title, const std::string& text, int64_t delay) {
-        calls.push_back(title + "|" + text);
-        delays.push_back(delay);
-    };
+    LocalizationController* texts = LocalizationController::Instance();
+    texts->localStrs["NOTITY_HEADER"] = "Run!";
+    texts->localStrs["NOTIFY_2"] = "{0}, level {1} waits, {0}!";
+    engine::LocalNotifications::Schedule("old", "replaced", 1000);
     engine::World::Get().Frame(1.0 / 60.0); // the first frame schedules them
-    EXPECT_EQ(calls, (std::vector<std::string>{"clear", "T:NOTITY_HEADER|T:NOTIFY_1",
-                                               "T:NOTITY_HEADER|Zed, level 5 waits, Zed!", "T:NOTITY_HEADER|T:NOTIFY_3",
-                                               "T:NOTITY_HEADER|T:NOTIFY_4", "T:NOTITY_HEADER|T:NOTIFY_5",
-                                               "T:NOTITY_HEADER|T:NOTIFY_6"}));
+
+    auto pending = engine::LocalNotifications::Pending();
+    ASSERT_EQ(pending.size(), 6u);
     const int64_t day = 86'400'000;
-    EXPECT_EQ(delays, (std::vector<int64_t>{day, 3 * day, 5 * day, 10 * day, 15 * day, 5'184'000'000}));
+    const int64_t days[6] = {1, 3, 5, 10, 15, 60};
+    for (size_t k = 0; k < 6; ++k) {
+        EXPECT_EQ(pending[k].title, "Run!");
+        EXPECT_EQ(pending[k].dueMs - pending[k].scheduledMs, days[k] * day) << k;
+    }
+    EXPECT_EQ(pending[0].text, "NOTIFY_1");
+    EXPECT_EQ(pending[1].text, "Zed, level 5 waits, Zed!");
+    EXPECT_EQ(pending[5].dueMs - pending[5].scheduledMs, 5'184'000'000); // beyond 32 bits
 }
 
 } // namespace

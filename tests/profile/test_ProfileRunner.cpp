@@ -1,6 +1,7 @@
 // The profile across two runs of the game program (headless) on a data folder of its own.
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/services/DeviceId.h"
+#include "engine/services/LocalNotifications.h"
 #include "game/foundation/IntEnc.h"
 #include "game/foundation/SPlayerPrefs.h"
 
@@ -21,6 +22,7 @@ protected:
     }
     void TearDown() override {
         engine::PlayerPrefs::Close();
+        engine::LocalNotifications::Close();
         engine::DeviceId::Reset();
         ::unsetenv("RUNNER_DATA_DIR");
     }
@@ -28,7 +30,9 @@ protected:
     // One run of the game, the store closed meanwhile so the game process owns it.
     void RunGame() {
         engine::PlayerPrefs::Close();
-        std::string cmd = std::string("'") + RUNNER_BIN + "' --headless --frames 3 >> '" + folder.File("runs.log") + "' 2>&1";
+        engine::LocalNotifications::Close();
+        std::string cmd =
+            std::string("'") + RUNNER_BIN + "' --headless --frames 3 >> '" + folder.File("runs.log") + "' 2>&1";
         int rc = std::system(cmd.c_str());
         ASSERT_EQ(rc, 0) << PrefsTestFolder::Read(folder.File("runs.log"));
         engine::PlayerPrefs::Open(folder.Path());
@@ -66,6 +70,12 @@ TEST_F(ProfileRunnerTest, TheProfileSurvivesRunsAndItsMigrationsRunOnce) {
     for (int i = 0; i < 3; ++i)
         if (Masked("skin_t" + std::to_string(i)) == 1) wornHair = Masked("skin" + std::to_string(i));
     EXPECT_EQ(wornHair, 0);
+    // The reminders, replaced once more at quit: six, the last sixty days ahead.
+    auto reminders = engine::LocalNotifications::Pending();
+    ASSERT_EQ(reminders.size(), 6u);
+    EXPECT_NE(reminders[0].title, "NOTITY_HEADER"); // localized, in whichever language the system has
+    EXPECT_NE(reminders[0].text.find('2'), std::string::npos) << reminders[0].text; // the next level
+    EXPECT_EQ(reminders[5].dueMs - reminders[5].scheduledMs, 60 * 86'400'000LL);
 
     // What the player earned meanwhile stays; neither migration runs again.
     IntEnc(4321).SerializeStr("souls");

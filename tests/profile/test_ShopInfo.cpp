@@ -89,11 +89,11 @@ ShopInfo Priced(int souls, int gems, bool opened, int level = 0, Premiality prem
 TEST(ShopInfoTest, BundleMergesPricesAndCountsOnlyClosedPricedComponents) {
     ShopInfo bundle(true);
     bundle.Add(Priced(2000, 0, false, 4, Premiality::PREM_MAGIC), SkinPartType::CHARACTER);
-    bundle.Add(Priced(0, 0, false), SkinPartType::NONE);             // the skin's own record: no slot
-    bundle.Add(Priced(300, 0, true, 9), SkinPartType::BODY);         // opened: merged, not counted
-    bundle.Add(Priced(0, 0, false), SkinPartType::FOOT);             // free: not counted
+    bundle.Add(Priced(0, 0, false), SkinPartType::NONE);     // the skin's own record: no slot
+    bundle.Add(Priced(300, 0, true, 9), SkinPartType::BODY); // opened: merged, not counted
+    bundle.Add(Priced(0, 0, false), SkinPartType::FOOT);     // free: not counted
     bundle.Add(Priced(0, 2, false, 1, Premiality::PREM_RARE), SkinPartType::HAT);
-    bundle.Add(Priced(-1, 0, false), SkinPartType::HAIR);            // an undress entry has no price
+    bundle.Add(Priced(-1, 0, false), SkinPartType::HAIR);                // an undress entry has no price
     bundle.AddChainPart(Priced(5000, 0, false, 30), SkinPartType::SKIN); // slot only
 
     EXPECT_FALSE(bundle.isOpened);

@@ -210,22 +210,32 @@ INSTANTIATE_TEST_SUITE_P(
     Rule, ExclusionTest,
     ::testing::Values(
         // The helmet's mask takes the hair off; the helmet takes the freed place.
-        PutOnCase{"helm", {{T::HAIR, ProfileTest::kHairAnn}, {T::BODY, ProfileTest::kBodyAnn}}, ProfileTest::kHelm,
+        PutOnCase{"helm",
+                  {{T::HAIR, ProfileTest::kHairAnn}, {T::BODY, ProfileTest::kBodyAnn}},
+                  ProfileTest::kHelm,
                   {{T::HAT, ProfileTest::kHelm}, {T::BODY, ProfileTest::kBodyAnn}}},
         // A hair while the helmet is worn takes the helmet off.
-        PutOnCase{"hair", {{T::HAT, ProfileTest::kHelm}, {T::BODY, ProfileTest::kBodyAnn}}, ProfileTest::kHairWild,
+        PutOnCase{"hair",
+                  {{T::HAT, ProfileTest::kHelm}, {T::BODY, ProfileTest::kBodyAnn}},
+                  ProfileTest::kHairWild,
                   {{T::HAIR, ProfileTest::kHairWild}, {T::BODY, ProfileTest::kBodyAnn}}},
         // The robe covers the legs; it replaces the body in its place.
-        PutOnCase{"robe",
-                  {{T::HAIR, ProfileTest::kHairAnn}, {T::BODY, ProfileTest::kBodyAnn}, {T::FOOT, ProfileTest::kLegsJeans}},
-                  ProfileTest::kRobe, {{T::HAIR, ProfileTest::kHairAnn}, {T::BODY, ProfileTest::kRobe}}},
-        PutOnCase{"legs under robe", {{T::BODY, ProfileTest::kRobe}}, ProfileTest::kLegsJeans,
+        PutOnCase{
+            "robe",
+            {{T::HAIR, ProfileTest::kHairAnn}, {T::BODY, ProfileTest::kBodyAnn}, {T::FOOT, ProfileTest::kLegsJeans}},
+            ProfileTest::kRobe,
+            {{T::HAIR, ProfileTest::kHairAnn}, {T::BODY, ProfileTest::kRobe}}},
+        PutOnCase{"legs under robe",
+                  {{T::BODY, ProfileTest::kRobe}},
+                  ProfileTest::kLegsJeans,
                   {{T::FOOT, ProfileTest::kLegsJeans}}},
         // Bare head: the hat goes, the hair slot holds the undress entry.
-        PutOnCase{"undress hair", {{T::HAT, ProfileTest::kCap}, {T::HAIR, ProfileTest::kHairAnn}}, 10001,
-                  {{T::HAIR, 10001}}},
+        PutOnCase{
+            "undress hair", {{T::HAT, ProfileTest::kCap}, {T::HAIR, ProfileTest::kHairAnn}}, 10001, {{T::HAIR, 10001}}},
         // A worn id the catalogue does not hold excludes nothing.
-        PutOnCase{"unknown worn", {{T::HAIR, 999}, {T::BODY, ProfileTest::kBodyAnn}}, ProfileTest::kCap,
+        PutOnCase{"unknown worn",
+                  {{T::HAIR, 999}, {T::BODY, ProfileTest::kBodyAnn}},
+                  ProfileTest::kCap,
                   {{T::HAIR, 999}, {T::BODY, ProfileTest::kBodyAnn}, {T::HAT, ProfileTest::kCap}}}),
     [](const ::testing::TestParamInfo<PutOnCase>& info) { return NameOf(info.param.what); });
 
@@ -264,14 +274,29 @@ constexpr int kAnnHair = ProfileTest::kHairAnn, kBobHair = ProfileTest::kHairBob
 INSTANTIATE_TEST_SUITE_P(
     Skins, IsOnMeTest,
     ::testing::Values(
-        OnMeCase{"own hair, body only", "Dress00", kAnnHair, {{T::HAIR, kAnnHair}, {T::BODY, ProfileTest::kBodyAnn}}, true},
-        OnMeCase{"helm hides the hair", "Dress01", kBobHair, {{T::HAT, ProfileTest::kHelm}, {T::BODY, ProfileTest::kBodyBob}}, true},
-        OnMeCase{"other hair", "Dress01", kBobHair, {{T::HAIR, ProfileTest::kHairWild}, {T::BODY, ProfileTest::kBodyBob}}, false},
+        OnMeCase{
+            "own hair, body only", "Dress00", kAnnHair, {{T::HAIR, kAnnHair}, {T::BODY, ProfileTest::kBodyAnn}}, true},
+        OnMeCase{"helm hides the hair",
+                 "Dress01",
+                 kBobHair,
+                 {{T::HAT, ProfileTest::kHelm}, {T::BODY, ProfileTest::kBodyBob}},
+                 true},
+        OnMeCase{"other hair",
+                 "Dress01",
+                 kBobHair,
+                 {{T::HAIR, ProfileTest::kHairWild}, {T::BODY, ProfileTest::kBodyBob}},
+                 false},
         OnMeCase{"no hair, nothing hides it", "Dress00", kAnnHair, {{T::BODY, ProfileTest::kBodyAnn}}, false},
-        OnMeCase{"a part of no skin", "Dress00", kAnnHair,
-                 {{T::HAIR, kAnnHair}, {T::BODY, ProfileTest::kBodyAnn}, {T::HAT, ProfileTest::kCap}}, false},
-        OnMeCase{"no default: all parts worn", "Dress00", -1,
-                 {{T::BODY, ProfileTest::kBodyAnn}, {T::FOOT, ProfileTest::kLegsAnn}, {T::HAT, ProfileTest::kCap}}, true},
+        OnMeCase{"a part of no skin",
+                 "Dress00",
+                 kAnnHair,
+                 {{T::HAIR, kAnnHair}, {T::BODY, ProfileTest::kBodyAnn}, {T::HAT, ProfileTest::kCap}},
+                 false},
+        OnMeCase{"no default: all parts worn",
+                 "Dress00",
+                 -1,
+                 {{T::BODY, ProfileTest::kBodyAnn}, {T::FOOT, ProfileTest::kLegsAnn}, {T::HAT, ProfileTest::kCap}},
+                 true},
         OnMeCase{"no default: one missing", "Dress00", -1, {{T::BODY, ProfileTest::kBodyAnn}}, false},
         OnMeCase{"no default: nothing worn", "Dress00", -1, {}, false}),
     [](const ::testing::TestParamInfo<OnMeCase>& info) { return NameOf(info.param.what); });

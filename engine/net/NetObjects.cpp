@@ -1,0 +1,82 @@
+#include "engine/net/NetObjects.h"
+
+#include "engine/core/Instantiate.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+void NetObjects::Install(NetClient& client) {
+    client.SetObjectFactory([&client](const NetObjectInfo& info) -> NetView* { return Build(client, info); });
+}
+
+PhotonView* NetObjects::Build(NetClient& client, const NetObjectInfo& info) {
+    GameObject* original = Resources::Load(info.path);
+    if (!original) {
+        Log::Error("net: no template '" + info.path + "' for networked object " + std::to_string(info.viewId));
+        return nullptr;
+    }
+    if (!original->GetComponent<PhotonView>()) {
+        Log::Error("net: template '" + info.path + "' has no PhotonView at its root");
+        return nullptr;
+    }
+    // Built asleep, so that Awake already sees the view id, the owner and the instantiation data.
+    RemapTable table;
+    GameObject* copy = detail::CloneTree(original, table);
+    PhotonView* view = copy->GetComponent<PhotonView>();
+    view->SetInstantiation(info);
+    client.BindView(view, info.viewId);
+
+    World& world = World::Get();
+    world.SuspendWake(true);
+    copy->SetName(original->name() + "(Clone)");
+    copy->transform()->SetPosition(info.position);
+    copy->transform()->SetRotation(info.rotation);
+    world.SuspendWake(false);
+    detail::WakeTree(copy);
+
+    // The creation hook, once, for every component that has one.
+    std::vector<Ref<Component>> components;
+    for (const auto& c : copy->components()) components.emplace_back(c.get());
+    for (const Ref<Component>& ref : components) {
+        Component* c = ref.get();
+        if (!c) continue;
+        if (const MethodInfo* m = c->GetClass().FindMethod("OnPhotonInstantiate"); m && m->arity == 0) {
+            try {
+                m->call(c, {});
+            } catch (const std::exception& e) {
+                Log::Exception(e);
+            }
+        }
+    }
+    return view;
+}
+
+GameObject* NetObjects::Instantiate(std::string_view path, Vector3 position, Quaternion rotation, int32_t group,
+                                    ValueList data, NetClient& client) {
+    NetView* view = client.Instantiate(std::string(path), position, rotation, group, std::move(data));
+    auto* photonView = dynamic_cast<PhotonView*>(view);
+    return photonView ? photonView->gameObject() : nullptr;
+}
+
+GameObject* NetObjects::InstantiateRoomObject(std::string_view path, Vector3 position, Quaternion rotation,
+                                              int32_t group, ValueList data, NetClient& client) {
+    NetView* view = client.InstantiateRoomObject(std::string(path), position, rotation, group, std::move(data));
+    auto* photonView = dynamic_cast<PhotonView*>(view);
+    return photonView ? photonView->gameObject() : nullptr;
+}
+
+bool NetObjects::Destroy(GameObject* object) {
+    if (!object) return false;
+    PhotonView* view = object->GetComponent<PhotonView>();
+    if (view && view->Client()) return view->Client()->Destroy(view->viewID());
+    if (view && view->viewID() > 0) {
+        Log::Error("net: '" + object->name() + "' left the room; destroyed here only");
+    }
+    Object::Destroy(object);
+    return true;
+}
+
+} // namespace engine

@@ -16,7 +16,8 @@ struct ServerPeer;
 // A networked object as the room keeps it for later joiners; info.owner follows ownership changes.
 struct RoomObject {
     engine::wire::Instantiated info;
-    uint64_t order = 0; // creation order, for the replay
+    uint64_t order = 0;     // creation order, for the replay
+    size_t dataBytes = 0;   // counted against the room's bound
 };
 
 // A buffered call: the relayed message kept as sent, for every later joiner.
@@ -32,6 +33,7 @@ class Room {
 public:
     static constexpr int32_t kMaxPlayers = 64; // also what a limit of 0 means
     static constexpr size_t kMaxObjects = 4096;
+    static constexpr size_t kMaxObjectDataBytes = 8 * 1024 * 1024; // instantiation data kept for joiners
     static constexpr size_t kMaxBufferedCalls = 8192;
     static constexpr size_t kMaxBufferedBytes = 4 * 1024 * 1024;
     static constexpr size_t kMaxRoomPropsBytes = engine::wire::WireLimits::kMaxRoomPropsBytes;
@@ -52,6 +54,7 @@ public:
     int32_t master = 0;
 
     std::map<int32_t, RoomObject> objects;
+    size_t objectDataBytes = 0;
     uint64_t nextObjectOrder = 0;
     int32_t lastRoomViewId = 0;
 

@@ -589,9 +589,14 @@ void RoomServer::Instantiate(ServerPeer& from, wire::Instantiate& m) {
         return Drop(from, stats_.droppedUnauthorized, "object id " + std::to_string(m.viewId) + " is not the sender's");
     if (room.objects.count(m.viewId)) return Drop(from, stats_.droppedUnauthorized, "object id in use");
     if (room.objects.size() >= Room::kMaxObjects) return Drop(from, stats_.droppedOutOfPlace, "too many objects");
+    const size_t dataBytes = wire::WireValue::Encode(engine::Value(m.data)).size() + m.path.size();
+    if (room.objectDataBytes + dataBytes > Room::kMaxObjectDataBytes)
+        return Drop(from, stats_.droppedOutOfPlace, "the room's objects hold too much data");
 
     RoomObject& object = room.objects[m.viewId];
     object.order = room.nextObjectOrder++;
+    object.dataBytes = dataBytes;
+    room.objectDataBytes += dataBytes;
     object.info = wire::Instantiated{.viewId = m.viewId,
                                      .owner = m.roomOwned ? 0 : from.actor,
                                      .creator = from.actor,
@@ -606,7 +611,10 @@ void RoomServer::Instantiate(ServerPeer& from, wire::Instantiate& m) {
 }
 
 void RoomServer::DestroyObject(Room& room, int32_t viewId, int32_t except) {
-    room.objects.erase(viewId);
+    auto it = room.objects.find(viewId);
+    if (it == room.objects.end()) return;
+    room.objectDataBytes -= it->second.dataBytes;
+    room.objects.erase(it);
     room.DropBufferedOf(viewId);
     Broadcast(room, wire::WireMessage::Encode(wire::Destroyed{.viewId = viewId}), except);
 }

@@ -372,6 +372,8 @@ struct NetClient::Handler {
     }
     void operator()(wire_::Joined& m) {
         if (c.room_) return Log::Error("net: joined a room while in one; ignored");
+        if (m.actor <= 0 || m.actor > NetIds::kMaxActor || m.lastRoomViewId < 0 || m.lastRoomViewId >= NetIds::kPerActor)
+            return Log::Error("net: the server gave a bad actor number or object id; the join is ignored");
         c.EnterRoom(m);
     }
     void operator()(wire_::JoinFailed& m) {
@@ -442,6 +444,7 @@ struct NetClient::Handler {
     }
     void operator()(wire_::Instantiated& m) {
         if (!c.room_) return;
+        if (m.viewId <= 0) return Log::Error("net: the server sent an object with a bad id");
         if (c.objects_.count(m.viewId)) return Log::Error("net: object " + std::to_string(m.viewId) + " came twice");
         NetObjectInfo info = ToInfo(m);
         c.AddObject(info);

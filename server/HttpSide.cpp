@@ -27,7 +27,7 @@ std::string HttpSide::ProbePage(const std::string& marker) {
     }
     const std::string head = "<!DOCTYPE html><title>";
     std::string page = head.size() + marker.size() <= kProbeWindow ? head + marker + "</title>"
-                                                                    : marker + "\n<!DOCTYPE html><title>probe</title>";
+                                                                   : marker + "\n<!DOCTYPE html><title>probe</title>";
     page += "\n<p>The room server is reachable. This page answers reachability probes.</p>\n";
     return page;
 }

@@ -16,8 +16,8 @@ struct ServerPeer;
 // A networked object as the room keeps it for later joiners; info.owner follows ownership changes.
 struct RoomObject {
     engine::wire::Instantiated info;
-    uint64_t order = 0;     // creation order, for the replay
-    size_t dataBytes = 0;   // counted against the room's bound
+    uint64_t order = 0;   // creation order, for the replay
+    size_t dataBytes = 0; // counted against the room's bound
 };
 
 // A buffered call: the relayed message kept as sent, for every later joiner.

@@ -262,9 +262,8 @@ void RoomServer::OnReceive(ServerPeer& from, const uint8_t* data, size_t size) {
     }
     Message message;
     std::string error;
-    const auto result = wire::WireMessage::Decode(
-        std::string_view(reinterpret_cast<const char*>(data), size), wire::WireLimits::kMaxClientMessageBytes, message,
-        &error);
+    const auto result = wire::WireMessage::Decode(std::string_view(reinterpret_cast<const char*>(data), size),
+                                                  wire::WireLimits::kMaxClientMessageBytes, message, &error);
     if (result != wire::DecodeResult::Ok) {
         Drop(from, result == wire::DecodeResult::Oversized ? stats_.droppedOversized : stats_.droppedMalformed, error);
         return;
@@ -327,21 +326,25 @@ void RoomServer::Send(ServerPeer& to, const Message& message, bool reliable) {
 }
 
 void RoomServer::SendBytes(ServerPeer& to, const std::string& bytes, bool reliable) {
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(),
-                                            reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
+    ENetPacket* packet = enet_packet_create(
+        bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
     Enqueue(to, packet, reliable);
-    if (config_.flushIntervalMs > 0) pendingPackets_.push_back(packet);
-    else if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    if (config_.flushIntervalMs > 0)
+        pendingPackets_.push_back(packet);
+    else if (packet->referenceCount == 0)
+        enet_packet_destroy(packet);
 }
 
 void RoomServer::Broadcast(Room& room, const std::string& bytes, int32_t except, bool reliable) {
     // One packet shared by every receiver; ENet frees it when the last one has sent it.
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(),
-                                            reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
+    ENetPacket* packet = enet_packet_create(
+        bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
     for (auto& [actor, member] : room.members)
         if (actor != except) Enqueue(*member, packet, reliable);
-    if (config_.flushIntervalMs > 0) pendingPackets_.push_back(packet);
-    else if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    if (config_.flushIntervalMs > 0)
+        pendingPackets_.push_back(packet);
+    else if (packet->referenceCount == 0)
+        enet_packet_destroy(packet);
 }
 
 void RoomServer::Enqueue(ServerPeer& to, ENetPacket* packet, bool reliable) {
@@ -487,7 +490,8 @@ void RoomServer::AddMember(ServerPeer& peer, Room& room, bool created) {
     joined.master = room.master;
     joined.created = created;
     joined.lastRoomViewId = room.lastRoomViewId;
-    joined.options = {.maxPlayers = room.maxPlayers, .isOpen = room.open, .isVisible = room.visible, .props = room.props};
+    joined.options = {
+        .maxPlayers = room.maxPlayers, .isOpen = room.open, .isVisible = room.visible, .props = room.props};
     for (auto& [a, member] : room.members)
         joined.players.push_back({.actor = a, .nickName = member->nickName, .props = member->props});
     Send(peer, joined);
@@ -499,8 +503,8 @@ void RoomServer::AddMember(ServerPeer& peer, Room& room, bool created) {
               wire::WireMessage::Encode(
                   wire::PlayerEntered{.player = {.actor = actor, .nickName = peer.nickName, .props = peer.props}}),
               actor);
-    LogRoom(room, (created ? "created by actor " : "actor ") + std::to_string(actor) +
-                      (created ? "" : " joined") + (peer.nickName.empty() ? "" : " '" + peer.nickName + "'"));
+    LogRoom(room, (created ? "created by actor " : "actor ") + std::to_string(actor) + (created ? "" : " joined") +
+                      (peer.nickName.empty() ? "" : " '" + peer.nickName + "'"));
 }
 
 void RoomServer::RemoveMember(ServerPeer& peer, bool tellPeer) {
@@ -540,7 +544,8 @@ void RoomServer::RemoveMember(ServerPeer& peer, bool tellPeer) {
 void RoomServer::SetNickName(ServerPeer& from, wire::SetNickName& m) {
     from.nickName = std::move(m.nickName);
     if (from.room)
-        Broadcast(*from.room, wire::WireMessage::Encode(wire::NickChanged{.actor = from.actor, .nickName = from.nickName}),
+        Broadcast(*from.room,
+                  wire::WireMessage::Encode(wire::NickChanged{.actor = from.actor, .nickName = from.nickName}),
                   from.actor);
 }
 
@@ -550,8 +555,8 @@ void RoomServer::SetRoomProps(ServerPeer& from, wire::SetRoomProps& m) {
     if (m.props.empty()) return;
     if (!ApplyProps(room.props, m.props, Room::kMaxRoomPropsBytes))
         return Drop(from, stats_.droppedOutOfPlace, "room properties would grow too large");
-    Broadcast(room, wire::WireMessage::Encode(wire::RoomPropsChanged{.sender = from.actor, .props = std::move(m.props)}),
-              0);
+    Broadcast(room,
+              wire::WireMessage::Encode(wire::RoomPropsChanged{.sender = from.actor, .props = std::move(m.props)}), 0);
 }
 
 void RoomServer::SetPlayerProps(ServerPeer& from, wire::SetPlayerProps& m) {
@@ -575,7 +580,8 @@ void RoomServer::SetRoomFlags(ServerPeer& from, const wire::SetRoomFlags& m) {
     if (open == room.open && visible == room.visible) return;
     room.open = open;
     room.visible = visible;
-    Broadcast(room, wire::WireMessage::Encode(wire::RoomFlagsChanged{.sender = from.actor, .open = open, .visible = visible}),
+    Broadcast(room,
+              wire::WireMessage::Encode(wire::RoomFlagsChanged{.sender = from.actor, .open = open, .visible = visible}),
               0);
     LogRoom(room, std::string(open ? "open" : "closed") + ", " + (visible ? "visible" : "hidden"));
 }
@@ -657,11 +663,14 @@ void RoomServer::Rpc(ServerPeer& from, wire::Rpc& m) {
         ++stats_.droppedUnknownObject; // the object may have just been destroyed
         return;
     }
-    const std::string bytes = wire::WireMessage::Encode(wire::RpcRelay{
-        .sender = from.actor, .viewId = m.viewId, .method = std::move(m.method), .args = std::move(m.args),
-        .serverTime = Now()});
+    const std::string bytes = wire::WireMessage::Encode(wire::RpcRelay{.sender = from.actor,
+                                                                       .viewId = m.viewId,
+                                                                       .method = std::move(m.method),
+                                                                       .args = std::move(m.args),
+                                                                       .serverTime = Now()});
     if (m.buffered && static_cast<wire::Audience>(m.audience) != wire::Audience::Master) {
-        if (room.buffered.size() >= Room::kMaxBufferedCalls || room.bufferedBytes + bytes.size() > Room::kMaxBufferedBytes) {
+        if (room.buffered.size() >= Room::kMaxBufferedCalls ||
+            room.bufferedBytes + bytes.size() > Room::kMaxBufferedBytes) {
             ++stats_.bufferRefused;
             if (from.loggedDrops++ < kMaxLoggedDropsPerPeer)
                 Log::Error("roomserver: room '" + room.name + "' buffer is full; a call is relayed but not kept");

@@ -142,8 +142,8 @@ private:
     double lastFlush_ = 0;
 
     std::unordered_map<_ENetPeer*, std::unique_ptr<ServerPeer>> peers_;
-    std::map<std::string, std::unique_ptr<Room>> rooms_;  // by version and name
-    std::map<uint64_t, Room*> roomsByAge_;                 // random join looks here, oldest first
+    std::map<std::string, std::unique_ptr<Room>> rooms_; // by version and name
+    std::map<uint64_t, Room*> roomsByAge_;               // random join looks here, oldest first
 };
 
 } // namespace server

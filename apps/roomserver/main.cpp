@@ -52,19 +52,32 @@ int main(int argc, char** argv) {
         }
         const char* value = argv[++i];
         bool ok = true;
-        if (flag == "--bind") config.bindHost = value;
-        else if (flag == "--port") ok = ParseInt(value, config.port);
-        else if (flag == "--user-cap") ok = ParseInt(value, config.userCap);
-        else if (flag == "--http-bind") config.httpHost = value;
-        else if (flag == "--http-port") ok = ParseInt(value, config.httpPort);
-        else if (flag == "--time-path") config.timePath = value;
-        else if (flag == "--probe-path") config.probePath = value;
-        else if (flag == "--probe-marker") config.probeMarker = value;
-        else if (flag == "--stats-path") config.statsPath = value;
-        else if (flag == "--timeout-ms") ok = ParseInt(value, config.timeoutMs);
-        else if (flag == "--max-msgs-per-sec") ok = ParseInt(value, config.maxMessagesPerSecond);
-        else if (flag == "--flush-ms") ok = ParseInt(value, config.flushIntervalMs);
-        else ok = false;
+        if (flag == "--bind")
+            config.bindHost = value;
+        else if (flag == "--port")
+            ok = ParseInt(value, config.port);
+        else if (flag == "--user-cap")
+            ok = ParseInt(value, config.userCap);
+        else if (flag == "--http-bind")
+            config.httpHost = value;
+        else if (flag == "--http-port")
+            ok = ParseInt(value, config.httpPort);
+        else if (flag == "--time-path")
+            config.timePath = value;
+        else if (flag == "--probe-path")
+            config.probePath = value;
+        else if (flag == "--probe-marker")
+            config.probeMarker = value;
+        else if (flag == "--stats-path")
+            config.statsPath = value;
+        else if (flag == "--timeout-ms")
+            ok = ParseInt(value, config.timeoutMs);
+        else if (flag == "--max-msgs-per-sec")
+            ok = ParseInt(value, config.maxMessagesPerSecond);
+        else if (flag == "--flush-ms")
+            ok = ParseInt(value, config.flushIntervalMs);
+        else
+            ok = false;
         if (!ok) {
             std::fprintf(stderr, "roomserver: bad flag or value: %s %s\n", flag.c_str(), value);
             Usage();

@@ -33,8 +33,9 @@ namespace {
 
 constexpr int kRoomSize = 8;
 constexpr double kRpcGap = 0.5;
-constexpr int kBucketUs = 10;           // latency histogram resolution
-constexpr int kBuckets = 200000;        // up to 2 s
+constexpr int kBucketUs = 10;    // latency histogram resolution
+constexpr int kBuckets = 200000; // up to 2 s
+constexpr int kRestUs = 200;     // a worker's rest between passes over its clients
 
 int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -70,8 +71,8 @@ struct Totals {
     Histogram rpc, state;
     std::map<int32_t, int> connectFailed, disconnected; // by cause
     Histogram connectTime, sweep;
-    std::map<int, uint64_t> sent;                       // calls sent, by client
-    std::map<std::pair<int, int>, uint64_t> received;   // (receiver, sender) -> calls
+    std::map<int, uint64_t> sent;                     // calls sent, by client
+    std::map<std::pair<int, int>, uint64_t> received; // (receiver, sender) -> calls
     uint64_t statesSent = 0, statesReceived = 0;
     int ready = 0;
 };
@@ -182,6 +183,8 @@ void SleepUntil(double t) {
 // One worker process: its share of the clients, serviced in turn on one thread.
 void RunWorker(int worker, int workers, int clients, const Schedule& s, FILE* out) {
     Log::SetEcho(false);
+    // The clients yield to the server: it is what is measured.
+    setpriority(PRIO_PROCESS, 0, 10);
     Totals totals;
     std::vector<std::unique_ptr<BenchClient>> mine;
     for (int i = worker; i < clients; i += workers) {
@@ -192,6 +195,9 @@ void RunWorker(int worker, int workers, int clients, const Schedule& s, FILE* ou
     for (double now = NowS(); now < s.end; now = NowS()) {
         for (auto& c : mine) c->Step(s, now);
         if (now >= s.start && now < s.stop) sweeps.Add(NowNs() - static_cast<int64_t>(now * 1e9));
+        // A short rest between passes keeps a dozen workers from taking the cores the server needs;
+        // it adds up to this much to the measured latency.
+        std::this_thread::sleep_for(std::chrono::microseconds(kRestUs));
         if (!counted && now >= s.start + 0.5) {
             counted = true;
             for (auto& c : mine) totals.ready += c->sending ? 1 : 0;
@@ -200,7 +206,8 @@ void RunWorker(int worker, int workers, int clients, const Schedule& s, FILE* ou
     for (auto& [cause, n] : totals.connectFailed) std::fprintf(out, "cfail %d %d\n", cause, n);
     for (auto& [cause, n] : totals.disconnected) std::fprintf(out, "disc %d %d\n", cause, n);
     for (size_t b = 0; b < sweeps.buckets.size(); ++b)
-        if (sweeps.buckets[b]) std::fprintf(out, "hist 3 %zu %llu\n", b, static_cast<unsigned long long>(sweeps.buckets[b]));
+        if (sweeps.buckets[b])
+            std::fprintf(out, "hist 3 %zu %llu\n", b, static_cast<unsigned long long>(sweeps.buckets[b]));
     for (size_t b = 0; b < totals.connectTime.buckets.size(); ++b)
         if (totals.connectTime.buckets[b])
             std::fprintf(out, "hist 2 %zu %llu\n", b, static_cast<unsigned long long>(totals.connectTime.buckets[b]));
@@ -212,7 +219,8 @@ void RunWorker(int worker, int workers, int clients, const Schedule& s, FILE* ou
     for (int kind = 0; kind < 2; ++kind) {
         const Histogram& h = kind == 0 ? totals.rpc : totals.state;
         for (size_t b = 0; b < h.buckets.size(); ++b)
-            if (h.buckets[b]) std::fprintf(out, "hist %d %zu %llu\n", kind, b, static_cast<unsigned long long>(h.buckets[b]));
+            if (h.buckets[b])
+                std::fprintf(out, "hist %d %zu %llu\n", kind, b, static_cast<unsigned long long>(h.buckets[b]));
     }
     std::fflush(out);
 }
@@ -235,12 +243,18 @@ int main(int argc, char** argv) {
     std::string serverPath = ROOMSERVER_PATH;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
-        if (flag == "--clients") clients = std::atoi(argv[i + 1]);
-        else if (flag == "--seconds") seconds = std::atoi(argv[i + 1]);
-        else if (flag == "--workers") workers = std::atoi(argv[i + 1]);
-        else if (flag == "--server") serverPath = argv[i + 1];
-        else if (flag == "--ramp") rampPerSecond = std::max(1.0, std::atof(argv[i + 1]));
-        else if (flag == "--flush-ms") flushMs = argv[i + 1];
+        if (flag == "--clients")
+            clients = std::atoi(argv[i + 1]);
+        else if (flag == "--seconds")
+            seconds = std::atoi(argv[i + 1]);
+        else if (flag == "--workers")
+            workers = std::atoi(argv[i + 1]);
+        else if (flag == "--server")
+            serverPath = argv[i + 1];
+        else if (flag == "--ramp")
+            rampPerSecond = std::max(1.0, std::atof(argv[i + 1]));
+        else if (flag == "--flush-ms")
+            flushMs = argv[i + 1];
     }
     clients = std::max(2, clients);
     workers = std::clamp(workers, 1, clients);
@@ -262,13 +276,18 @@ int main(int argc, char** argv) {
     char line[256] = {};
     unsigned udp = 0;
     int http = -1;
-    if (!std::fgets(line, sizeof line, ready) || std::sscanf(line, "roomserver ready udp=%u http=%d", &udp, &http) != 2) {
+    if (!std::fgets(line, sizeof line, ready) ||
+        std::sscanf(line, "roomserver ready udp=%u http=%d", &udp, &http) != 2) {
         std::fprintf(stderr, "bench_net_load: the server at %s did not start\n", serverPath.c_str());
         return 1;
     }
 
-    Schedule s{.port = static_cast<uint16_t>(udp), .connectAt = NowS() + 0.5, .connectGap = 1.0 / rampPerSecond,
-               .start = 0, .stop = 0, .end = 0};
+    Schedule s{.port = static_cast<uint16_t>(udp),
+               .connectAt = NowS() + 0.5,
+               .connectGap = 1.0 / rampPerSecond,
+               .start = 0,
+               .stop = 0,
+               .end = 0};
     s.start = s.connectAt + clients * s.connectGap + 3.0; // time to connect and fill every room
     s.stop = s.start + seconds;
     s.end = s.stop + 2.0; // the last calls drain
@@ -304,12 +323,18 @@ int main(int argc, char** argv) {
             int a = 0, b = 0;
             unsigned long long n = 0, m = 0;
             size_t bucket = 0;
-            if (std::sscanf(buf, "ready %d", &a) == 1) all.ready += a;
-            else if (std::sscanf(buf, "states %llu %llu", &n, &m) == 2) all.statesSent += n, all.statesReceived += m;
-            else if (std::sscanf(buf, "sent %d %llu", &a, &n) == 2) all.sent[a] += n;
-            else if (std::sscanf(buf, "recv %d %d %llu", &a, &b, &n) == 3) all.received[{a, b}] += n;
-            else if (std::sscanf(buf, "cfail %d %d", &a, &b) == 2) all.connectFailed[a] += b;
-            else if (std::sscanf(buf, "disc %d %d", &a, &b) == 2) all.disconnected[a] += b;
+            if (std::sscanf(buf, "ready %d", &a) == 1)
+                all.ready += a;
+            else if (std::sscanf(buf, "states %llu %llu", &n, &m) == 2)
+                all.statesSent += n, all.statesReceived += m;
+            else if (std::sscanf(buf, "sent %d %llu", &a, &n) == 2)
+                all.sent[a] += n;
+            else if (std::sscanf(buf, "recv %d %d %llu", &a, &b, &n) == 3)
+                all.received[{a, b}] += n;
+            else if (std::sscanf(buf, "cfail %d %d", &a, &b) == 2)
+                all.connectFailed[a] += b;
+            else if (std::sscanf(buf, "disc %d %d", &a, &b) == 2)
+                all.disconnected[a] += b;
             else if (std::sscanf(buf, "hist %d %zu %llu", &a, &bucket, &n) == 3 && bucket < all.rpc.buckets.size())
                 (a == 0 ? all.rpc : a == 1 ? all.state : a == 2 ? all.connectTime : all.sweep).buckets[bucket] += n;
         }
@@ -320,8 +345,8 @@ int main(int argc, char** argv) {
     kill(server, SIGTERM);
     rusage usage{};
     wait4(server, nullptr, 0, &usage);
-    const double totalCpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-                            usage.ru_stime.tv_usec / 1e6;
+    const double totalCpu =
+        usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
 
     // Reliable loss: every call a sender made reaches the seven others of its room.
     uint64_t expected = 0, got = 0;
@@ -336,14 +361,16 @@ int main(int argc, char** argv) {
     }
     // Each state goes to the others of its room (the last room may be smaller).
     const int lastRoom = clients % kRoomSize;
-    const double others = lastRoom == 0 ? kRoomSize - 1
-                                        : (static_cast<double>(clients - lastRoom) * (kRoomSize - 1) +
-                                           lastRoom * (lastRoom - 1.0)) / clients;
+    const double others =
+        lastRoom == 0
+            ? kRoomSize - 1
+            : (static_cast<double>(clients - lastRoom) * (kRoomSize - 1) + lastRoom * (lastRoom - 1.0)) / clients;
     const double expectedStates = static_cast<double>(all.statesSent) * others;
 
     std::printf("clients %d (rooms %d), %d s measured, %d worker processes, server flush %s ms, %d clients sending\n",
                 clients, (clients + kRoomSize - 1) / kRoomSize, seconds, workers, flushMs.c_str(), all.ready);
-    std::printf("connects: median %.1f ms, p99 %.1f ms;", all.connectTime.Quantile(0.5), all.connectTime.Quantile(0.99));
+    std::printf("connects: median %.1f ms, p99 %.1f ms;", all.connectTime.Quantile(0.5),
+                all.connectTime.Quantile(0.99));
     for (auto& [cause, n] : all.connectFailed) std::printf(" %d failed (%s)", n, NetCause::Name(cause));
     for (auto& [cause, n] : all.disconnected) std::printf(" %d lost (%s)", n, NetCause::Name(cause));
     std::printf("\n");
@@ -362,11 +389,10 @@ int main(int argc, char** argv) {
     std::printf("server counters: messages in %llu, packets out %llu, dropped %llu (rate-limited %llu)\n",
                 static_cast<unsigned long long>(final.value("messages_in", 0ull)),
                 static_cast<unsigned long long>(final.value("packets_out", 0ull)),
-                static_cast<unsigned long long>(final.value("dropped_malformed", 0ull) +
-                                                final.value("dropped_oversized", 0ull) +
-                                                final.value("dropped_out_of_place", 0ull) +
-                                                final.value("dropped_unauthorized", 0ull) +
-                                                final.value("dropped_rate_limited", 0ull)),
+                static_cast<unsigned long long>(
+                    final.value("dropped_malformed", 0ull) + final.value("dropped_oversized", 0ull) +
+                    final.value("dropped_out_of_place", 0ull) + final.value("dropped_unauthorized", 0ull) +
+                    final.value("dropped_rate_limited", 0ull)),
                 static_cast<unsigned long long>(final.value("dropped_rate_limited", 0ull)));
     return 0;
 }

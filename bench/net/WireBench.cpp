@@ -10,13 +10,17 @@ using namespace engine::wire;
 namespace {
 
 Message Call() {
-    return RpcRelay{.sender = 3, .viewId = 300001, .method = "SendChangingState",
-                    .args = {Value(int32_t{2}), Value(int32_t{0})}, .serverTime = 12.5};
+    return RpcRelay{.sender = 3,
+                    .viewId = 300001,
+                    .method = "SendChangingState",
+                    .args = {Value(int32_t{2}), Value(int32_t{0})},
+                    .serverTime = 12.5};
 }
 
 Message States() {
     StreamRelay m{.sender = 3, .sendTime = 12.5};
-    for (int i = 0; i < 4; ++i) m.entries.push_back({.viewId = 300001 + i, .values = {Value(Vector3(1, 2, 0)), Value(0.25f)}});
+    for (int i = 0; i < 4; ++i)
+        m.entries.push_back({.viewId = 300001 + i, .values = {Value(Vector3(1, 2, 0)), Value(0.25f)}});
     return m;
 }
 

@@ -12,18 +12,21 @@ namespace wire_ = engine::wire;
 
 namespace {
 
-constexpr int kTimeBurst = 5;            // quick clock samples right after the welcome
+constexpr int kTimeBurst = 5; // quick clock samples right after the welcome
 constexpr double kTimeBurstGap = 0.1;
-constexpr double kTimeGap = 2.0;         // then one every so often
-constexpr double kCloseGrace = 1.5;      // an orderly close that takes longer is cut short
+constexpr double kTimeGap = 2.0;    // then one every so often
+constexpr double kCloseGrace = 1.5; // an orderly close that takes longer is cut short
 constexpr size_t kStatesPerMessage = 64;
 constexpr const char* kLocalRoomName = "offline room";
 
 uint8_t AudienceOf(EventTarget target) {
     switch (target) {
-    case EventTarget::Others: return static_cast<uint8_t>(wire_::Audience::Others);
-    case EventTarget::All: return static_cast<uint8_t>(wire_::Audience::All);
-    case EventTarget::MasterClient: return static_cast<uint8_t>(wire_::Audience::Master);
+    case EventTarget::Others:
+        return static_cast<uint8_t>(wire_::Audience::Others);
+    case EventTarget::All:
+        return static_cast<uint8_t>(wire_::Audience::All);
+    case EventTarget::MasterClient:
+        return static_cast<uint8_t>(wire_::Audience::Master);
     }
     return 0;
 }
@@ -65,15 +68,24 @@ bool CheckName(const std::string& name, const char* what) {
 
 const char* NetStateName(NetState state) {
     switch (state) {
-    case NetState::Idle: return "Idle";
-    case NetState::Connecting: return "Connecting";
-    case NetState::ConnectedToMaster: return "ConnectedToMaster";
-    case NetState::InLobby: return "InLobby";
-    case NetState::Joining: return "Joining";
-    case NetState::Joined: return "Joined";
-    case NetState::Leaving: return "Leaving";
-    case NetState::Disconnecting: return "Disconnecting";
-    case NetState::Disconnected: return "Disconnected";
+    case NetState::Idle:
+        return "Idle";
+    case NetState::Connecting:
+        return "Connecting";
+    case NetState::ConnectedToMaster:
+        return "ConnectedToMaster";
+    case NetState::InLobby:
+        return "InLobby";
+    case NetState::Joining:
+        return "Joining";
+    case NetState::Joined:
+        return "Joined";
+    case NetState::Leaving:
+        return "Leaving";
+    case NetState::Disconnecting:
+        return "Disconnecting";
+    case NetState::Disconnected:
+        return "Disconnected";
     }
     return "?";
 }
@@ -372,7 +384,8 @@ struct NetClient::Handler {
     }
     void operator()(wire_::Joined& m) {
         if (c.room_) return Log::Error("net: joined a room while in one; ignored");
-        if (m.actor <= 0 || m.actor > NetIds::kMaxActor || m.lastRoomViewId < 0 || m.lastRoomViewId >= NetIds::kPerActor)
+        if (m.actor <= 0 || m.actor > NetIds::kMaxActor || m.lastRoomViewId < 0 ||
+            m.lastRoomViewId >= NetIds::kPerActor)
             return Log::Error("net: the server gave a bad actor number or object id; the join is ignored");
         c.EnterRoom(m);
     }
@@ -602,7 +615,8 @@ void NetClient::EnterRoom(const wire_::Joined& joined) {
     local_.actor = joined.actor;
     for (const wire_::PlayerEntry& p : joined.players) {
         const bool isLocal = p.actor == joined.actor;
-        room_->players_[p.actor] = {.actor = p.actor, .nickName = p.nickName, .customProperties = p.props, .isLocal = isLocal};
+        room_->players_[p.actor] = {
+            .actor = p.actor, .nickName = p.nickName, .customProperties = p.props, .isLocal = isLocal};
         if (isLocal) local_.customProperties = p.props;
     }
     state_ = NetState::Joined;
@@ -724,8 +738,8 @@ NetView* NetClient::Instantiate(const std::string& path, Vector3 position, Quate
     return InstantiateObject(path, position, rotation, group, std::move(data), false);
 }
 
-NetView* NetClient::InstantiateRoomObject(const std::string& path, Vector3 position, Quaternion rotation,
-                                          int32_t group, ValueList data) {
+NetView* NetClient::InstantiateRoomObject(const std::string& path, Vector3 position, Quaternion rotation, int32_t group,
+                                          ValueList data) {
     return InstantiateObject(path, position, rotation, group, std::move(data), true);
 }
 

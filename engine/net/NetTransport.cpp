@@ -79,8 +79,8 @@ bool NetTransport::Poll(Event& out) {
 
 bool NetTransport::Send(const std::string& bytes, bool reliable) {
     if (!peer_ || peer_->state != ENET_PEER_STATE_CONNECTED) return false;
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(),
-                                            reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
+    ENetPacket* packet = enet_packet_create(
+        bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
     if (!packet) return false;
     if (enet_peer_send(peer_, reliable ? 0 : 1, packet) != 0) {
         enet_packet_destroy(packet);

@@ -59,9 +59,7 @@ bool PhotonView::TransferOwnership(int32_t actor) {
     return client->TransferOwnership(ViewId(), actor);
 }
 
-const NetMessageInfo* PhotonView::CurrentMessageInfo() {
-    return InfoStack().empty() ? nullptr : InfoStack().back();
-}
+const NetMessageInfo* PhotonView::CurrentMessageInfo() { return InfoStack().empty() ? nullptr : InfoStack().back(); }
 
 PhotonView* PhotonView::Get(const GameObject* object) {
     for (const GameObject* o = object; o;) {

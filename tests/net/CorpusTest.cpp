@@ -30,8 +30,8 @@ TEST(DecoderCorpus, SeedsDecodeAndEveryMalformedOneIsRefused) {
         engine::wire::Message message;
         const auto result =
             engine::wire::WireMessage::Decode(bytes, engine::wire::WireLimits::kMaxClientMessageBytes, message);
-        const bool isClientMessage = result == engine::wire::DecodeResult::Ok &&
-                                     engine::wire::IsFromClient(engine::wire::TypeOf(message));
+        const bool isClientMessage =
+            result == engine::wire::DecodeResult::Ok && engine::wire::IsFromClient(engine::wire::TypeOf(message));
         EXPECT_EQ(isClientMessage, kWellFormed.count(name) == 1) << name;
     }
     EXPECT_GE(files, 20);

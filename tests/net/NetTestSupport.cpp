@@ -123,8 +123,8 @@ void NetFixture::Pump(int rounds) {
 ServerProcess::ServerProcess(std::vector<std::string> extraArgs) {
     int out[2];
     if (pipe(out) != 0) return;
-    std::vector<std::string> args = {ROOMSERVER_PATH, "--bind", "127.0.0.1", "--port", "0", "--http-port", "0",
-                                     "--quiet"};
+    std::vector<std::string> args = {ROOMSERVER_PATH, "--bind", "127.0.0.1", "--port", "0",
+                                     "--http-port",   "0",      "--quiet"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     pid_ = fork();
     if (pid_ == 0) {
@@ -147,7 +147,8 @@ ServerProcess::ServerProcess(std::vector<std::string> extraArgs) {
     char line[256] = {};
     unsigned udp = 0;
     int http = -1;
-    if (!in || !std::fgets(line, sizeof line, in) || std::sscanf(line, "roomserver ready udp=%u http=%d", &udp, &http) != 2) {
+    if (!in || !std::fgets(line, sizeof line, in) ||
+        std::sscanf(line, "roomserver ready udp=%u http=%d", &udp, &http) != 2) {
         Signal(SIGKILL);
         Wait();
     } else {

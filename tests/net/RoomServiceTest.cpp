@@ -73,7 +73,8 @@ TEST_F(RoomService, RandomJoinFillsARoomThenFailsWithItsOwnCause) {
     EXPECT_EQ(peers[2]->client.CurrentRoom()->PlayerCount(), 3);
 
     peers[3]->client.JoinRandomRoom(); // the only room is full now
-    ASSERT_TRUE(Wait([&] { return peers[3]->recorder.Has("random failed " + std::to_string(NetCause::kNoRandomRoom)); }));
+    ASSERT_TRUE(
+        Wait([&] { return peers[3]->recorder.Has("random failed " + std::to_string(NetCause::kNoRandomRoom)); }));
     EXPECT_EQ(peers[3]->client.State(), NetState::ConnectedToMaster);
 
     // A closed room stays out of random joins too, even with a free place.
@@ -123,12 +124,9 @@ TEST_F(RoomService, PropertiesReachEveryMember) {
     Peer& a = InRoom("props");
     Peer& b = InRoom("props");
     Peer& c = InRoom("props");
-    const ValueTable props = {{"C0", Value(int32_t{2})},
-                              {"fp", Value(std::vector<int32_t>{3, 1, 2})},
-                              {"speed", Value(1.5f)},
-                              {"open", Value(true)},
-                              {"name", Value("track")},
-                              {"mixed", Value(ValueList{Value(int32_t{1}), Value(0.5f)})}};
+    const ValueTable props = {{"C0", Value(int32_t{2})}, {"fp", Value(std::vector<int32_t>{3, 1, 2})},
+                              {"speed", Value(1.5f)},    {"open", Value(true)},
+                              {"name", Value("track")},  {"mixed", Value(ValueList{Value(int32_t{1}), Value(0.5f)})}};
     ASSERT_TRUE(b.client.SetRoomProperties(props)); // any member may set them
     for (Peer* p : {&a, &b, &c}) {
         ASSERT_TRUE(Wait([&] { return p->recorder.Has("room props"); }));
@@ -267,11 +265,13 @@ TEST_F(RoomService, BufferedCallsReachLateJoinersUntilTheirSenderOrObjectGoes) {
     a.client.Rpc(racer->ViewId(), "NotKept", RpcTarget::Others);
     b.client.Rpc(block->ViewId(), "SyncState", RpcTarget::AllBufferedViaServer, {Value(int32_t{5})});
     b.client.Rpc(racer->ViewId(), "FromB", RpcTarget::OthersBuffered);
-    ASSERT_TRUE(Wait([&] { return a.View(racer->ViewId())->calls.size() == 2 && a.View(block->ViewId())->calls.size() == 1; }));
+    ASSERT_TRUE(
+        Wait([&] { return a.View(racer->ViewId())->calls.size() == 2 && a.View(block->ViewId())->calls.size() == 1; }));
 
     Peer& c = InRoom("buffer");
     ASSERT_TRUE(Wait([&] { return c.View(racer->ViewId()) && c.View(racer->ViewId())->calls.size() == 3; }));
-    EXPECT_EQ(c.View(racer->ViewId())->Methods(), (std::vector<std::string>{"SendLobbyData", "SendChangingState", "FromB"}));
+    EXPECT_EQ(c.View(racer->ViewId())->Methods(),
+              (std::vector<std::string>{"SendLobbyData", "SendChangingState", "FromB"}));
     EXPECT_EQ(c.View(racer->ViewId())->calls[0].info.sender, 1);
     EXPECT_EQ(c.View(block->ViewId())->Methods(), std::vector<std::string>{"SyncState"});
 

@@ -61,8 +61,8 @@ TEST_F(ServerSafety, GarbageLeavesTheServerRunningAndIsCounted) {
     }
     raw.SendBytes(std::string(WireLimits::kMaxClientMessageBytes + 10, '\x91'));
     raw.Send(Hello{.version = "1.1"});
-    raw.Send(Hello{.version = "1.1"}); // a second greeting
-    raw.Send(Welcome{.serverTime = 1});  // a server message
+    raw.Send(Hello{.version = "1.1"});         // a second greeting
+    raw.Send(Welcome{.serverTime = 1});        // a server message
     raw.Send(Rpc{.viewId = 1, .method = "M"}); // outside a room
     ASSERT_TRUE(net.PumpUntil([&] { return net.Server().Stats().Dropped() >= 203; }));
     const server::ServerStats& stats = net.Server().Stats();

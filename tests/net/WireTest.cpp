@@ -92,15 +92,29 @@ TEST(WireValue, RefusesWhatBreaksTheLimits) {
 TEST(WireMessage, RoundTripsEveryFieldKind) {
     const std::vector<Message> cases = {
         Hello{.version = "1.0", .nickName = "p1234"},
-        CreateRoom{.name = "friends", .options = {.maxPlayers = 4, .isOpen = true, .isVisible = false,
-                                                  .props = {{"C0", Value(int32_t{1})}}}},
-        Instantiate{.viewId = 100001, .roomOwned = false, .path = "Avatar/AvatarsHolder/Bot", .pos = {1, 2, 0},
-                    .rot = {0, 0, 0, 1}, .group = 0, .data = {Value(true)}},
-        Rpc{.viewId = 7, .audience = 2, .buffered = true, .method = "SendLobbyData",
+        CreateRoom{
+            .name = "friends",
+            .options = {.maxPlayers = 4, .isOpen = true, .isVisible = false, .props = {{"C0", Value(int32_t{1})}}}},
+        Instantiate{.viewId = 100001,
+                    .roomOwned = false,
+                    .path = "Avatar/AvatarsHolder/Bot",
+                    .pos = {1, 2, 0},
+                    .rot = {0, 0, 0, 1},
+                    .group = 0,
+                    .data = {Value(true)}},
+        Rpc{.viewId = 7,
+            .audience = 2,
+            .buffered = true,
+            .method = "SendLobbyData",
             .args = {Value(int32_t{1}), Value("name"), Value(std::vector<int32_t>{4, 5})}},
         StreamBatch{.sendTime = 12.25, .entries = {{.viewId = 3, .values = {Value(Vector3(1, 2, 3)), Value(0.5f)}}}},
-        Joined{.room = "r", .actor = 2, .master = 1, .created = false, .lastRoomViewId = 9,
-               .players = {{.actor = 1, .nickName = "a"}, {.actor = 2, .nickName = "b", .props = {{"x", Value(1.5f)}}}}},
+        Joined{
+            .room = "r",
+            .actor = 2,
+            .master = 1,
+            .created = false,
+            .lastRoomViewId = 9,
+            .players = {{.actor = 1, .nickName = "a"}, {.actor = 2, .nickName = "b", .props = {{"x", Value(1.5f)}}}}},
         EventRelay{.sender = 3, .code = 2, .content = Value(ValueList{Value(int32_t{1}), Value(2.5f)})},
     };
     for (const Message& m : cases) {
@@ -137,7 +151,8 @@ TEST(WireMessage, RefusesMalformedMessages) {
     };
     for (const Case& c : cases) {
         Message out;
-        EXPECT_EQ(WireMessage::Decode(c.bytes, WireLimits::kMaxClientMessageBytes, out), DecodeResult::Malformed) << c.what;
+        EXPECT_EQ(WireMessage::Decode(c.bytes, WireLimits::kMaxClientMessageBytes, out), DecodeResult::Malformed)
+            << c.what;
     }
     Message out;
     EXPECT_EQ(WireMessage::Decode(std::string(WireLimits::kMaxClientMessageBytes + 1, '\0'),

@@ -16,11 +16,11 @@ struct WireLimits {
     static constexpr size_t kMaxClientMessageBytes = 64 * 1024;
     static constexpr size_t kMaxServerMessageBytes = 1024 * 1024;
 
-    static constexpr size_t kMaxText = 4096;      // any text value inside a payload
-    static constexpr size_t kMaxName = 64;        // room, player, method and property names, version text
-    static constexpr size_t kMaxPath = 256;       // template resource paths
-    static constexpr size_t kMaxArray = 4096;     // elements of one list, typed array or table
-    static constexpr size_t kMaxDepth = 8;        // nesting of lists and tables in one value
+    static constexpr size_t kMaxText = 4096;  // any text value inside a payload
+    static constexpr size_t kMaxName = 64;    // room, player, method and property names, version text
+    static constexpr size_t kMaxPath = 256;   // template resource paths
+    static constexpr size_t kMaxArray = 4096; // elements of one list, typed array or table
+    static constexpr size_t kMaxDepth = 8;    // nesting of lists and tables in one value
     static constexpr size_t kMaxStreamEntries = 512;
     static constexpr size_t kMaxPlayersInMessage = 256;
 

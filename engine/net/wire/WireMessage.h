@@ -191,7 +191,9 @@ struct Rpc {
     bool buffered = false;
     std::string method;
     ValueList args;
-    template <class V> void Visit(V& v) { v.Int(viewId), v.Byte(audience), v.Bool(buffered), v.Name(method), v.List(args); }
+    template <class V> void Visit(V& v) {
+        v.Int(viewId), v.Byte(audience), v.Bool(buffered), v.Name(method), v.List(args);
+    }
 };
 
 struct RaiseEvent {
@@ -311,8 +313,8 @@ struct Instantiated {
     ValueList data;
     double serverTime = 0;
     template <class V> void Visit(V& v) {
-        v.Int(viewId), v.Int(owner), v.Int(creator), v.Path(path), v.Vec3(pos), v.Quat(rot), v.Int(group),
-            v.List(data), v.Double(serverTime);
+        v.Int(viewId), v.Int(owner), v.Int(creator), v.Path(path), v.Vec3(pos), v.Quat(rot), v.Int(group), v.List(data),
+            v.Double(serverTime);
     }
 };
 
@@ -336,7 +338,9 @@ struct RpcRelay {
     std::string method;
     ValueList args;
     double serverTime = 0;
-    template <class V> void Visit(V& v) { v.Int(sender), v.Int(viewId), v.Name(method), v.List(args), v.Double(serverTime); }
+    template <class V> void Visit(V& v) {
+        v.Int(sender), v.Int(viewId), v.Name(method), v.List(args), v.Double(serverTime);
+    }
 };
 
 struct EventRelay {
@@ -357,12 +361,12 @@ struct StreamRelay {
 
 #undef WIRE_MESSAGE
 
-using Message = std::variant<Hello, TimeRequest, SetNickName, JoinRandom, CreateRoom, JoinOrCreate, JoinRoom, LeaveRoom,
-                             SetRoomProps, SetPlayerProps, SetRoomFlags, Instantiate, Destroy, TransferOwner, Rpc,
-                             RaiseEvent, StreamBatch, Welcome, TimeReply, Joined, JoinFailed, Left, PlayerEntered,
-                             PlayerLeft, MasterSwitched, NickChanged, RoomPropsChanged, RoomFlagsChanged,
-                             PlayerPropsChanged, Instantiated, Destroyed, OwnerChanged, RpcRelay, EventRelay,
-                             StreamRelay>;
+using Message =
+    std::variant<Hello, TimeRequest, SetNickName, JoinRandom, CreateRoom, JoinOrCreate, JoinRoom, LeaveRoom,
+                 SetRoomProps, SetPlayerProps, SetRoomFlags, Instantiate, Destroy, TransferOwner, Rpc, RaiseEvent,
+                 StreamBatch, Welcome, TimeReply, Joined, JoinFailed, Left, PlayerEntered, PlayerLeft, MasterSwitched,
+                 NickChanged, RoomPropsChanged, RoomFlagsChanged, PlayerPropsChanged, Instantiated, Destroyed,
+                 OwnerChanged, RpcRelay, EventRelay, StreamRelay>;
 
 MsgType TypeOf(const Message& message);
 inline bool IsFromClient(MsgType type) { return static_cast<uint8_t>(type) < 64; }

@@ -5,10 +5,13 @@
 #include "engine/core/Numbers.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/input/DesktopPlatform.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/services/LocalNotifications.h"
 #include "engine/services/ServiceClock.h"
 
 #include <cstdio>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -18,15 +21,17 @@ struct Args {
     bool headless = false;
     long long frames = -1;
     std::string scene;
+    std::string screenshot;
     bool listNotifications = false;
     bool ok = true;
 };
 
 void Usage() {
-    std::puts("usage: runner [--headless] [--frames N] [--scene NAME] [--list-notifications]\n"
+    std::puts("usage: runner [--headless] [--frames N] [--scene NAME] [--screenshot FILE.png] [--list-notifications]\n"
               "  --headless    no window, no sound device; a simulated clock of 1/60 s per frame\n"
               "  --frames N    stop after N frames\n"
               "  --scene NAME  start on content/Scenes/NAME.json (default: the setting \"start_scene\")\n"
+              "  --screenshot FILE.png  save the last frame (headless: at the settings screen.width x screen.height)\n"
               "  --list-notifications  print the pending reminders (due time in UTC, title, text) and exit");
 }
 
@@ -49,6 +54,10 @@ Args Parse(int argc, char** argv) {
             const char* v = next();
             if (!v) a.ok = false;
             else a.scene = v;
+        } else if (arg == "--screenshot") {
+            const char* v = next();
+            if (!v) a.ok = false;
+            else a.screenshot = v;
         } else if (arg == "--list-notifications") {
             a.listNotifications = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -86,10 +95,22 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (args.listNotifications) return ListNotifications();
+    engine::DesktopPlatform platform;
     if (!args.headless) {
-        std::puts("runner: this build has no window yet; running headless");
-        args.headless = true;
+        engine::WindowOptions window;
+        window.title = engine::Settings::GetString("window.title", "Runner");
+        window.width = engine::Settings::GetInt("window.width", window.width);
+        window.height = engine::Settings::GetInt("window.height", window.height);
+        if (platform.Open(window)) {
+            engine::Engine::SetPlatform(&platform);
+        } else {
+            std::puts("runner: no window could be opened; running headless");
+            args.headless = true;
+        }
     }
+    // The last frame: frame N of a counted run, else whatever is on screen at quit.
+    if (!args.screenshot.empty())
+        engine::ScreenCapture::CaptureScreenshot(args.screenshot, args.frames > 0 ? args.frames : LLONG_MAX);
     engine::EngineOptions options;
     options.headless = args.headless;
     options.frames = args.frames;
@@ -99,6 +120,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     int code = engine::Engine::Run();
+    engine::Engine::SetPlatform(nullptr);
+    platform.Close();
     std::printf("runner: %lld frames, %.2f s of game time\n", engine::Engine::framesRun(),
                 engine::Engine::gameSecondsRun());
     return code;

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/net/NetObjects.h"
+#include "engine/net/NetTransformView.h"
 #include "engine/net/PhotonView.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,10 @@ protected:
             t->AddComponent<NetProbe>();
             Resources::Add(path, t);
         }
+        GameObject* mover = GameObject::CreateTemplate("Mover");
+        mover->AddComponent<PhotonView>();
+        mover->AddComponent<NetTransformView>();
+        Resources::Add("Test/Mover", mover);
         ASSERT_TRUE(net.Started());
         for (Peer* p : {&a, &b}) {
             NetObjects::Install(p->client);
@@ -202,6 +207,25 @@ TEST_F(PhotonViews, NetworkDestroyRemovesEveryCopyAndALocalDestroyOnlyThisOne) {
     ASSERT_TRUE(net.PumpUntil([&] { return !blockOnB->lobby.empty(); }));
     EXPECT_EQ(blockOnB->lobby[0].name, "SyncEnd");
     EXPECT_NE(a.client.FindObject(blockId), nullptr);
+}
+
+TEST_F(PhotonViews, ATransformViewCopyFollowsTheOwnerAlongItsMovement) {
+    a.client.SetSendRate(50);
+    GameObject* mine = NetObjects::Instantiate("Test/Mover", {}, {}, 0, {}, a.client);
+    mine->transform()->SetPosition({10, 2, 0});
+    mine->GetComponent<NetTransformView>()->SetSynchronizedValues({4, 0, 0}, 0);
+    const int32_t id = mine->GetComponent<PhotonView>()->viewID();
+    NetTransformView* copy = nullptr;
+    ASSERT_TRUE(net.PumpUntil([&] {
+        for (NetTransformView* v : World::Get().FindObjectsOfType<NetTransformView>())
+            if (PhotonView::Get(v)->Client() == &b.client && PhotonView::Get(v)->viewID() == id) copy = v;
+        return copy && copy->hasState();
+    }));
+    EXPECT_EQ(copy->receivedPosition(), Vector3(10, 2, 0));
+    for (int i = 0; i < 60; ++i) Frame();
+    EXPECT_GT(copy->transform()->position().x, 9.9f) << "eased towards the owner, and on along its movement";
+    EXPECT_NEAR(copy->transform()->position().y, 2.0f, 0.01f);
+    EXPECT_EQ(mine->transform()->position(), Vector3(10, 2, 0)) << "the owner's own copy is left alone";
 }
 
 TEST(PhotonViewsOffline, OfflineAndLocalCopiesRunTheirOwnCalls) {

@@ -166,3 +166,22 @@ TEST(ServerHttp, AMarkerTooLongForTheProbeWindowIsAnError) {
     EXPECT_NE(page.substr(0, 80).find(std::string(70, 'm')), std::string::npos);
     Log::SetEcho(true);
 }
+
+TEST(ServerGreeting, AnotherProtocolOrNoGreetingAtAllIsTurnedAway) {
+    Log::SetEcho(false);
+    auto config = NetFixture::DefaultConfig();
+    config.greetingTimeoutMs = 200;
+    NetFixture net(config);
+    ASSERT_TRUE(net.Started());
+    RawClient& stranger = net.NewRaw();
+    RawClient& silent = net.NewRaw();
+    ASSERT_TRUE(stranger.Open(net.Server().Port()) && silent.Open(net.Server().Port()));
+    ASSERT_TRUE(net.PumpUntil([&] { return stranger.connected && silent.connected; }));
+    stranger.Send(Hello{.protocol = WireLimits::kProtocol + 1, .version = "1.1"});
+    ASSERT_TRUE(net.PumpUntil([&] { return stranger.closed && silent.closed; }));
+    EXPECT_EQ(stranger.closeCause, static_cast<uint32_t>(NetCause::kProtocolMismatch));
+    EXPECT_EQ(silent.closeCause, static_cast<uint32_t>(NetCause::kKicked));
+    EXPECT_EQ(stranger.Last<Welcome>(), nullptr);
+    EXPECT_EQ(net.Server().Stats().refusedProtocol.load(), 1u);
+    Log::SetEcho(true);
+}

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace engine {
 
@@ -621,6 +623,29 @@ const char* HookName(Phase phase, bool trigger) {
     return names[trigger ? 1 : 0][static_cast<int>(phase)];
 }
 
+// A cross-cast for every component at every step would cost more than the rest of the dispatch,
+// so whether a class takes contact callbacks is found once per class.
+PhysicsListener* ListenerOf(Component* c) {
+    static std::unordered_map<const std::type_info*, bool> listens;
+    const std::type_info* type = &typeid(*c);
+    auto it = listens.find(type);
+    if (it == listens.end()) it = listens.emplace(type, dynamic_cast<PhysicsListener*>(c) != nullptr).first;
+    return it->second ? dynamic_cast<PhysicsListener*>(c) : nullptr;
+}
+
+bool ObjectListens(const GameObject* go) {
+    for (const auto& comp : go->components())
+        if (ListenerOf(comp.get())) return true;
+    return false;
+}
+
+// Someone on the collider's object or on its body's object takes contact callbacks.
+bool Listens(Collider2D* c) {
+    if (ObjectListens(c->gameObject())) return true;
+    Rigidbody2D* rb = c->attachedRigidbody();
+    return rb && rb->gameObject() != c->gameObject() && ObjectListens(rb->gameObject());
+}
+
 // Every listener on the receiver's object and on its body's object, told in component order.
 void Deliver(const ContactEvent& e, const Ref<Collider2D>& receiver, const Ref<Collider2D>& other,
              const Collision2D& collision) {
@@ -629,7 +654,7 @@ void Deliver(const ContactEvent& e, const Ref<Collider2D>& receiver, const Ref<C
     std::vector<Ref<Component>> targets;
     auto collect = [&targets](GameObject* go) {
         for (const auto& comp : go->components())
-            if (dynamic_cast<PhysicsListener*>(comp.get())) targets.emplace_back(comp.get());
+            if (ListenerOf(comp.get())) targets.emplace_back(comp.get());
     };
     collect(r->gameObject());
     if (Rigidbody2D* rb = r->attachedRigidbody(); rb && rb->gameObject() != r->gameObject()) collect(rb->gameObject());
@@ -638,7 +663,7 @@ void Deliver(const ContactEvent& e, const Ref<Collider2D>& receiver, const Ref<C
         Collider2D* o = other.get();
         if (!o) return;
         if (!comp || !comp->isActiveAndEnabled()) continue;
-        auto* l = dynamic_cast<PhysicsListener*>(comp);
+        PhysicsListener* l = ListenerOf(comp);
         World::Guard(HookName(e.phase, e.trigger), comp, [&] {
             if (e.trigger) {
                 if (e.phase == Phase::Enter) l->OnTriggerEnter2D(o);
@@ -661,6 +686,7 @@ void PhysicsWorld2D::Dispatch() {
         Collider2D* a = p.first.get();
         Collider2D* b = p.second.get();
         if (!a || !b) return; // a destroyed side has no one to tell, nor anything to tell about
+        if (!Listens(a) && !Listens(b)) return;
         ContactEvent e{phase, p.trigger, p.first, p.second, {}, {}};
         if (!p.trigger) {
             e.forA = MakeCollision(p, a, b, phase == Phase::Enter);
@@ -816,7 +842,7 @@ std::vector<Collider2D*> PhysicsWorld2D::OverlapPoint(Vector2 point, int layerMa
         if (Accepts(c, layerMask) && f->TestPoint(B2(point))) out.push_back(c);
     }
     SortUnique(out);
-    if (!all && out.size() > 1) out.resize(1);
+    if (!all && out.size() > 1) out.erase(out.begin() + 1, out.end());
     return out;
 }
 
@@ -838,7 +864,7 @@ std::vector<Collider2D*> PhysicsWorld2D::Overlap(const b2Shape& shape, const b2T
         }
     }
     SortUnique(out);
-    if (!all && out.size() > 1) out.resize(1);
+    if (!all && out.size() > 1) out.erase(out.begin() + 1, out.end());
     return out;
 }
 

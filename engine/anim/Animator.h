@@ -81,6 +81,7 @@ public:
     bool IsInTransition(int layer) const;
     bool HasState(int layer, int stateHash) const;
 
+    using Component::Update; // the frame's hook; the animator itself runs in the Animate moment
     // Evaluates now: transitions, then time advances by deltaTime × speed, then the pose and the
     // events. Update(0) applies the current pose (and any transition due) without advancing.
     void Update(float deltaTime);

@@ -614,6 +614,7 @@ struct ContactEvent {
     Phase phase;
     bool trigger;
     Ref<Collider2D> a, b;
+    Ref<GameObject> bodyA, bodyB; // the objects of the bodies they were on
     Collision2D forA, forB;
 };
 
@@ -640,15 +641,13 @@ bool ObjectListens(const GameObject* go) {
 }
 
 // Someone on the collider's object or on its body's object takes contact callbacks.
-bool Listens(Collider2D* c) {
-    if (ObjectListens(c->gameObject())) return true;
-    Rigidbody2D* rb = c->attachedRigidbody();
-    return rb && rb->gameObject() != c->gameObject() && ObjectListens(rb->gameObject());
+bool Listens(const Collider2D* c, const GameObject* body) {
+    return ObjectListens(c->gameObject()) || (body && body != c->gameObject() && ObjectListens(body));
 }
 
 // Every listener on the receiver's object and on its body's object, told in component order.
-void Deliver(const ContactEvent& e, const Ref<Collider2D>& receiver, const Ref<Collider2D>& other,
-             const Collision2D& collision) {
+void Deliver(const ContactEvent& e, const Ref<Collider2D>& receiver, const Ref<GameObject>& body,
+             const Ref<Collider2D>& other, const Collision2D& collision) {
     Collider2D* r = receiver.get();
     if (!r || !other) return;
     std::vector<Ref<Component>> targets;
@@ -657,7 +656,7 @@ void Deliver(const ContactEvent& e, const Ref<Collider2D>& receiver, const Ref<C
             if (ListenerOf(comp.get())) targets.emplace_back(comp.get());
     };
     collect(r->gameObject());
-    if (Rigidbody2D* rb = r->attachedRigidbody(); rb && rb->gameObject() != r->gameObject()) collect(rb->gameObject());
+    if (GameObject* b = body.get(); b && b != r->gameObject()) collect(b);
     for (const Ref<Component>& target : targets) {
         Component* comp = target.get();
         Collider2D* o = other.get();
@@ -686,8 +685,8 @@ void PhysicsWorld2D::Dispatch() {
         Collider2D* a = p.first.get();
         Collider2D* b = p.second.get();
         if (!a || !b) return; // a destroyed side has no one to tell, nor anything to tell about
-        if (!Listens(a) && !Listens(b)) return;
-        ContactEvent e{phase, p.trigger, p.first, p.second, {}, {}};
+        if (!Listens(a, p.firstBody.get()) && !Listens(b, p.secondBody.get())) return;
+        ContactEvent e{phase, p.trigger, p.first, p.second, p.firstBody, p.secondBody, {}, {}};
         if (!p.trigger) {
             e.forA = MakeCollision(p, a, b, phase == Phase::Enter);
             e.forB = MakeCollision(p, b, a, phase == Phase::Enter);
@@ -697,6 +696,9 @@ void PhysicsWorld2D::Dispatch() {
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         ContactPair& p = it->second;
         if (p.first && p.second) p.trigger = p.first->isTrigger_ || p.second->isTrigger_;
+        // A collider that left the world no longer knows its body; the pair remembers it.
+        if (p.first && p.first->attached_) p.firstBody = p.first->attached_->gameObject();
+        if (p.second && p.second->attached_) p.secondBody = p.second->attached_->gameObject();
         const bool touching = !p.touching.empty() || p.overlapFound;
         if (touching) {
             add(p.reported ? Phase::Stay : Phase::Enter, p);
@@ -714,8 +716,8 @@ void PhysicsWorld2D::Dispatch() {
     }
     inDispatch_ = true;
     for (const ContactEvent& e : events) {
-        Deliver(e, e.a, e.b, e.forA);
-        Deliver(e, e.b, e.a, e.forB);
+        Deliver(e, e.a, e.bodyA, e.b, e.forA);
+        Deliver(e, e.b, e.bodyB, e.a, e.forB);
     }
     inDispatch_ = false;
 }

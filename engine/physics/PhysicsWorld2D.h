@@ -72,6 +72,7 @@ private:
     };
     struct ContactPair {
         Ref<Collider2D> first, second;   // first is the older collider
+        Ref<GameObject> firstBody, secondBody; // their bodies' objects, kept for the exit
         std::vector<b2Contact*> touching; // Box2D contacts between their fixtures that touch
         bool overlapFound = false;        // found by the pass for pairs Box2D does not make
         bool reported = false;            // listeners were told enter and not yet exit

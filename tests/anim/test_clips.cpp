@@ -1,6 +1,18 @@
 #include "AnimFixture.h"
 
+#include "engine/core/Reflect.h"
+
 using namespace engine;
+
+// Notes in LateUpdate where its object stands, to see this frame's pose.
+class LateReader : public Component {
+    ENGINE_CLASS(LateReader, Component)
+
+public:
+    std::vector<float> seen;
+    void LateUpdate() override { seen.push_back(transform()->localPosition().x); }
+};
+ENGINE_REGISTER(LateReader);
 
 namespace {
 
@@ -83,6 +95,23 @@ TEST_F(Clips, LoopingClipsCallTheirEventsOnEveryPass) {
     Frames(30);         // half a second: two passes
     EXPECT_EQ(sink->calls, (std::vector<std::string>{"Step 1", "Step 2", "Step 1", "Step 2", "Step 1"}));
     EXPECT_TRUE(player->isPlaying());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Clips, PosesAreSetBeforeLateUpdateOfTheSameFrame) {
+    GameObject* go = GameObject::Create("Bone");
+    auto* reader = go->AddComponent<LateReader>();
+    auto* player = go->AddComponent<Animation>();
+    player->AddClip(Clip(R"({"name": "Slide", "curves": [{"property": "localPosition.x",
+        "curve": {"keys": [[0, 0, 60, 60], [1, 60, 60, 60]]}}]})"));
+    player->Play("Slide");
+    Frames(3);
+    ASSERT_EQ(reader->seen.size(), 3u);
+    EXPECT_NEAR(reader->seen[0], 1.0f, 1e-3f); // one frame at 60 units per second
+    EXPECT_NEAR(reader->seen[2], 3.0f, 1e-3f);
 }
 
 } // namespace

@@ -106,12 +106,17 @@ TEST_F(Contacts, ChildCollidersReportToTheirBodysObjectToo) {
     Body(racer, RigidbodyType2D::Kinematic)->SetVelocity({5, 0});
     auto* racerLog = racer->AddComponent<ContactRecorder>();
     GameObject* feet = Object("Feet", {-2, 0}, racer->transform());
-    Box(feet, {0.5f, 0.5f});
+    BoxCollider2D* feetBox = Box(feet, {0.5f, 0.5f});
     auto* feetLog = feet->AddComponent<ContactRecorder>();
     Steps(20);
     ASSERT_FALSE(racerLog->lines.empty());
     EXPECT_EQ(racerLog->lines.front(), "TriggerEnter Coin");
     EXPECT_EQ(feetLog->lines.front(), "TriggerEnter Coin");
+    // Switched off while inside: both still hear that it left.
+    feetBox->SetEnabled(false);
+    Steps(1);
+    EXPECT_EQ(racerLog->lines.back(), "TriggerExit Coin");
+    EXPECT_EQ(feetLog->lines.back(), "TriggerExit Coin");
 }
 
 TEST_F(Contacts, CallbacksComeAfterEveryFixedUpdateOfTheStep) {

@@ -96,6 +96,10 @@ TEST_F(Queries, QueriesSeeNewAndMovedColliders) {
     Physics2D::autoSyncTransforms = true;
     EXPECT_FALSE(Physics2D::Raycast({0, 5}, {1, 0}));
     EXPECT_EQ(Physics2D::Raycast({0, 5}, {-1, 0}).collider->name(), "Wall");
+    // Resized at run time: seen by the next query.
+    EXPECT_EQ(Physics2D::OverlapPoint({3.2f, 0}), nullptr);
+    plain->SetSize({3, 1});
+    EXPECT_EQ(Physics2D::OverlapPoint({3.2f, 0}), plain);
 }
 
 } // namespace

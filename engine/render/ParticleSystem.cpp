@@ -63,6 +63,8 @@ std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) {
 void ParticleSystem::Play(bool withChildren) {
     for (ParticleSystem* ps : Family(withChildren)) {
         if (ps->playing_) continue;
+        // A fixed seed replays the same effect each time it is started.
+        if (!ps->autoRandomSeed) ps->seeded_ = false;
         ps->Seed();
         ps->playing_ = true;
         ps->time_ = 0.0f;

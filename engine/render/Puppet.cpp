@@ -73,7 +73,8 @@ void Puppet::Build() {
             body_ = smr;
             return;
         }
-    const float H = height > 0.05f ? height : 1.7f;
+    // Proportions are in units of U; the top of the hair comes out at about `height`.
+    const float H = (height > 0.05f ? height : 1.7f) / 1.06f;
     const float o = outlineWidth > 0.0f ? outlineWidth : 0.0f;
     const float bw = bodyWidth, lw = limbWidth;
     const float headR = 0.115f * H * headScale;

@@ -175,8 +175,8 @@ void Rasterizer::Raster(const ScreenVertex& va, const ScreenVertex& vb, const Sc
     const ScreenVertex* v[3] = {&va, &vb, &vc};
     int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
-        X[i] = static_cast<int64_t>(std::llround(v[i]->x * kSub));
-        Y[i] = static_cast<int64_t>(std::llround(v[i]->y * kSub));
+        X[i] = static_cast<int64_t>(std::lrint(v[i]->x * kSub));
+        Y[i] = static_cast<int64_t>(std::lrint(v[i]->y * kSub));
     }
     int64_t area2 = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
     if (area2 == 0) return;
@@ -208,41 +208,47 @@ void Rasterizer::Raster(const ScreenVertex& va, const ScreenVertex& vb, const Sc
     int bx1 = static_cast<int>(std::min<int64_t>(w - 1, CeilDiv(maxX, kSub)));
     if (y0 > y1 || bx0 > bx1) return;
 
-    // Attribute planes over pixel coordinates.
+    const bool flat = !texture && va.color == vb.color && vb.color == vc.color;
+    const Color32 flatColor = va.color;
+    // Attribute planes over pixel coordinates (colours, then u and v); flat triangles need none.
     const float fx0 = float(X[0]) / kSub, fy0 = float(Y[0]) / kSub;
-    const float x10 = float(X[1] - X[0]) / kSub, y10 = float(Y[1] - Y[0]) / kSub;
-    const float x20 = float(X[2] - X[0]) / kSub, y20 = float(Y[2] - Y[0]) / kSub;
-    const float det = x10 * y20 - x20 * y10;
-    float attr0[6], dx[6], dy[6];
-    {
+    float attr0[6] = {}, dx[6] = {}, dy[6] = {};
+    if (!flat) {
+        const float x10 = float(X[1] - X[0]) / kSub, y10 = float(Y[1] - Y[0]) / kSub;
+        const float x20 = float(X[2] - X[0]) / kSub, y20 = float(Y[2] - Y[0]) / kSub;
+        const float inv = 1.0f / (x10 * y20 - x20 * y10);
         const ScreenVertex &p0 = *v[0], &p1 = *v[1], &p2 = *v[2];
-        float a0[6] = {float(p0.color.r), float(p0.color.g), float(p0.color.b), float(p0.color.a), p0.u, p0.v};
-        float a1[6] = {float(p1.color.r), float(p1.color.g), float(p1.color.b), float(p1.color.a), p1.u, p1.v};
-        float a2[6] = {float(p2.color.r), float(p2.color.g), float(p2.color.b), float(p2.color.a), p2.u, p2.v};
+        const float a0[6] = {float(p0.color.r), float(p0.color.g), float(p0.color.b), float(p0.color.a), p0.u, p0.v};
+        const float a1[6] = {float(p1.color.r), float(p1.color.g), float(p1.color.b), float(p1.color.a), p1.u, p1.v};
+        const float a2[6] = {float(p2.color.r), float(p2.color.g), float(p2.color.b), float(p2.color.a), p2.u, p2.v};
         for (int k = 0; k < 6; ++k) {
             float d1 = a1[k] - a0[k], d2 = a2[k] - a0[k];
-            dx[k] = (d1 * y20 - d2 * y10) / det;
-            dy[k] = (d2 * x10 - d1 * x20) / det;
+            dx[k] = (d1 * y20 - d2 * y10) * inv;
+            dy[k] = (d2 * x10 - d1 * x20) * inv;
             attr0[k] = a0[k];
         }
     }
-    const bool flat = !texture && va.color == vb.color && vb.color == vc.color;
-    const Color32 flatColor = va.color;
 
     for (int py = y0; py <= y1; ++py) {
         const int64_t PY = int64_t(py) * kSub + kSub / 2;
         int64_t lo = bx0, hi = bx1;
         bool empty = false;
         for (int i = 0; i < 3 && !empty; ++i) {
-            int64_t K = B[i] * PY + C[i];
-            if (A[i] > 0) { // PX >= -K / A
-                int64_t pxMin = CeilDiv(-K, A[i]);
-                lo = std::max(lo, CeilDiv(pxMin - kSub / 2, kSub));
-            } else if (A[i] < 0) { // PX <= K / -A
-                int64_t pxMax = FloorDiv(K, -A[i]);
-                hi = std::min(hi, FloorDiv(pxMax - kSub / 2, kSub));
-            } else if (K < 0) {
-                empty = true;
+            const int64_t K = B[i] * PY + C[i];
+            if (A[i] == 0) {
+                empty = K < 0;
+                continue;
+            }
+            // The edge crosses the row at PX = -K / A. Both are integers below 2^53, so the quotient in
+            // double is exact when it is a whole number and never rounds onto one when it is not: floor and
+            // ceil below are exact, and triangles sharing the edge agree on it.
+            const double cross = static_cast<double>(-K) / static_cast<double>(A[i]);
+            if (A[i] > 0) { // PX >= cross
+                const int64_t pxMin = static_cast<int64_t>(std::ceil(cross));
+                lo = std::max(lo, -((kSub / 2 - pxMin) >> kSubBits)); // ceil((pxMin - 128) / 256)
+            } else {                                                  // PX <= cross
+                const int64_t pxMax = static_cast<int64_t>(std::floor(cross));
+                hi = std::min(hi, (pxMax - kSub / 2) >> kSubBits); // floor((pxMax - 128) / 256)
             }
         }
         if (empty || lo > hi) continue;

@@ -22,14 +22,17 @@ void TrailRenderer::Reflect(ClassBuilder<Component>& b) {
     b.Method("Clear", &TrailRenderer::Clear);
 }
 
-void TrailRenderer::Clear() { points_.clear(); }
+void TrailRenderer::Clear() {
+    points_.clear();
+    hasLaid_ = false;
+}
 
 Vector3 TrailRenderer::GetPosition(int index) const {
     if (index < 0 || index >= positionCount()) return Vector3::zero;
     return points_[static_cast<size_t>(index)].position;
 }
 
-void TrailRenderer::OnEnable() { points_.clear(); }
+void TrailRenderer::OnEnable() { Clear(); }
 
 void TrailRenderer::Expire(double now) {
     while (!points_.empty() && now - points_.front().laid > time) points_.pop_front();
@@ -40,8 +43,11 @@ void TrailRenderer::LateUpdate() {
     Expire(now);
     if (!emitting) return;
     const Vector3 p = transform()->position();
-    if (points_.empty() || (p - points_.back().position).magnitude() >= std::max(minVertexDistance, 0.0f))
+    if (!hasLaid_ || (p - lastLaid_).magnitude() >= std::max(minVertexDistance, 0.0f)) {
         points_.push_back({p, now});
+        lastLaid_ = p;
+        hasLaid_ = true;
+    }
 }
 
 Bounds TrailRenderer::bounds() const {

@@ -41,6 +41,8 @@ private:
     };
     void Expire(double now);
     std::deque<Point> points_;
+    Vector3 lastLaid_;
+    bool hasLaid_ = false;
     Geometry geometry_;
 };
 

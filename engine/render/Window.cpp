@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Rasterizer.h"
 #include "engine/render/SdlTarget.h"
 
 #include <SDL2/SDL.h>
@@ -11,10 +12,45 @@
 namespace engine {
 
 namespace {
+// Frames drawn in memory at the window's size, then copied to the window in one texture.
+class MemoryTarget : public RenderTarget {
+public:
+    explicit MemoryTarget(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~MemoryTarget() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+    }
+    int width() const override { return image_.width(); }
+    int height() const override { return image_.height(); }
+    void Clear(Color32 c) override { Rasterizer(image_).Clear(c); }
+    void ClearGradient(Color32 top, Color32 bottom) override { Rasterizer(image_).ClearGradient(top, bottom); }
+    void Draw(const DrawList& list) override { Rasterizer(image_).Draw(list); }
+
+    void Resize(int w, int h) {
+        if (w == image_.width() && h == image_.height()) return;
+        image_.Reinitialize(w, h);
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!texture_) Log::Error(std::string("cannot make the window's frame texture: ") + SDL_GetError());
+    }
+    void Present() {
+        if (texture_) {
+            SDL_UpdateTexture(texture_, nullptr, image_.rows(), image_.width() * 4);
+            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        }
+        SDL_RenderPresent(renderer_);
+    }
+
+private:
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_ = nullptr;
+    Texture2D image_;
+};
+
 struct State {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SdlTarget> target;
+    std::unique_ptr<MemoryTarget> memory;
     float scaleX = 1.0f, scaleY = 1.0f;
 };
 State& S() {
@@ -43,10 +79,25 @@ bool Window::Open(const WindowOptions& options) {
         return false;
     }
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
-    s.target = std::make_unique<SdlTarget>(s.renderer);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(s.renderer, &info);
+    const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    const bool memory =
+        options.drawing == WindowDrawing::Memory || (options.drawing == WindowDrawing::Auto && software);
+    if (memory)
+        s.memory = std::make_unique<MemoryTarget>(s.renderer);
+    else
+        s.target = std::make_unique<SdlTarget>(s.renderer);
     Resized();
-    SDL_Renderer* renderer = s.renderer;
-    RenderSystem::Get().SetWindowTarget(s.target.get(), [renderer] { SDL_RenderPresent(renderer); });
+    if (memory) {
+        MemoryTarget* target = s.memory.get();
+        RenderSystem::Get().SetWindowTarget(target, [target] { target->Present(); });
+    } else {
+        SDL_Renderer* renderer = s.renderer;
+        RenderSystem::Get().SetWindowTarget(s.target.get(), [renderer] { SDL_RenderPresent(renderer); });
+    }
+    Log::Info(std::string("window drawing with ") + (info.name ? info.name : "?") +
+              (memory ? ", frames drawn in memory" : ", triangles drawn by the renderer"));
     return true;
 }
 
@@ -54,6 +105,7 @@ void Window::Close() {
     State& s = S();
     RenderSystem::Get().SetWindowTarget(nullptr, nullptr);
     s.target.reset();
+    s.memory.reset();
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     if (s.window) SDL_DestroyWindow(s.window);
     s.renderer = nullptr;
@@ -71,7 +123,10 @@ void Window::Resized() {
     s.scaleX = ww > 0 ? static_cast<float>(w) / ww : 1.0f;
     s.scaleY = wh > 0 ? static_cast<float>(h) / wh : 1.0f;
     Screen::SetWindowSize(w, h);
+    if (s.memory) s.memory->Resize(Screen::width(), Screen::height());
 }
+
+bool Window::drawsGeometry() { return S().target != nullptr; }
 
 SDL_Window* Window::sdlWindow() { return S().window; }
 SDL_Renderer* Window::sdlRenderer() { return S().renderer; }

@@ -56,6 +56,8 @@ TEST_F(RenderFixture, ShowcaseMatchesReference) {
     Texture2D reference;
     ASSERT_TRUE(reference.LoadFile(ReferencePath())) << "no reference picture; see " << out;
     Difference d = Compare(shot, reference);
-    EXPECT_LT(d.meanAbs, 2.0) << "see " << out;
-    EXPECT_LT(d.farShare, 0.01) << "see " << out;
+    // Loose enough for another compiler's rounding, tight enough that a lost coin (about 0.2 % of the
+    // picture) or a shifted figure fails.
+    EXPECT_LT(d.meanAbs, 0.5) << "see " << out;
+    EXPECT_LT(d.farShare, 0.001) << "see " << out;
 }

@@ -122,10 +122,6 @@ void RoomServer::Run(const std::atomic<bool>& stop) {
 
 void RoomServer::Service(int timeoutMs) {
     if (!host_) return;
-    if (!pending_.empty()) {
-        const double untilFlush = lastFlush_ + config_.flushIntervalMs / 1000.0 - Now();
-        timeoutMs = std::min(timeoutMs, static_cast<int>(std::max(0.0, untilFlush * 1000.0)));
-    }
     ENetEvent event;
     int result = enet_host_service(host_, &event, static_cast<enet_uint32>(std::max(0, timeoutMs)));
     while (result > 0) {
@@ -149,13 +145,11 @@ void RoomServer::Service(int timeoutMs) {
         result = enet_host_service(host_, &event, 0);
     }
     if (result < 0) Log::Error("roomserver: ENet service failed");
-    if (!pending_.empty() && Now() - lastFlush_ >= config_.flushIntervalMs / 1000.0) FlushPending();
     if (Now() - lastGreetingCheck_ >= 1.0) CheckGreetings();
 }
 
 void RoomServer::Shutdown() {
     if (!host_) return;
-    FlushPending();
     for (auto& [peer, state] : peers_) enet_peer_disconnect(peer, NetCause::kServerShutdown);
     // Let the disconnects go out and be acknowledged; clients that do not answer time out on their side.
     const double until = Now() + 0.5;
@@ -165,7 +159,6 @@ void RoomServer::Shutdown() {
         if (event.type == ENET_EVENT_TYPE_DISCONNECT) OnDisconnect(event.peer);
         if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
     }
-    FlushPending(); // what the leaving clients caused, or at least its packets freed
     for (auto& [peer, state] : peers_) enet_peer_reset(peer);
     peers_.clear();
     roomsByAge_.clear();
@@ -328,47 +321,22 @@ void RoomServer::Send(ServerPeer& to, const Message& message, bool reliable) {
 void RoomServer::SendBytes(ServerPeer& to, const std::string& bytes, bool reliable) {
     ENetPacket* packet = enet_packet_create(
         bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
-    Enqueue(to, packet, reliable);
-    if (config_.flushIntervalMs > 0)
-        pendingPackets_.push_back(packet);
-    else if (packet->referenceCount == 0)
+    if (enet_peer_send(to.peer, reliable ? kReliableChannel : kStreamChannel, packet) != 0)
         enet_packet_destroy(packet);
+    else
+        ++stats_.packetsOut;
 }
 
 void RoomServer::Broadcast(Room& room, const std::string& bytes, int32_t except, bool reliable) {
     // One packet shared by every receiver; ENet frees it when the last one has sent it.
     ENetPacket* packet = enet_packet_create(
         bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
-    for (auto& [actor, member] : room.members)
-        if (actor != except) Enqueue(*member, packet, reliable);
-    if (config_.flushIntervalMs > 0)
-        pendingPackets_.push_back(packet);
-    else if (packet->referenceCount == 0)
-        enet_packet_destroy(packet);
-}
-
-void RoomServer::Enqueue(ServerPeer& to, ENetPacket* packet, bool reliable) {
-    if (config_.flushIntervalMs > 0) {
-        pending_.push_back({.peer = to.peer, .serial = to.serial, .packet = packet, .reliable = reliable});
-        return;
-    }
-    if (enet_peer_send(to.peer, reliable ? kReliableChannel : kStreamChannel, packet) == 0) ++stats_.packetsOut;
-}
-
-void RoomServer::FlushPending() {
-    lastFlush_ = Now();
-    for (const PendingSend& send : pending_) {
-        // Only to the client it was meant for: the peer may have gone and its slot be taken since.
-        auto it = peers_.find(send.peer);
-        if (it == peers_.end() || it->second->serial != send.serial) continue;
-        if (enet_peer_send(send.peer, send.reliable ? kReliableChannel : kStreamChannel, send.packet) == 0)
+    for (auto& [actor, member] : room.members) {
+        if (actor == except) continue;
+        if (enet_peer_send(member->peer, reliable ? kReliableChannel : kStreamChannel, packet) == 0)
             ++stats_.packetsOut;
     }
-    pending_.clear();
-    for (ENetPacket* packet : pendingPackets_)
-        if (packet->referenceCount == 0) enet_packet_destroy(packet);
-    pendingPackets_.clear();
-    if (host_) enet_host_flush(host_);
+    if (packet->referenceCount == 0) enet_packet_destroy(packet);
 }
 
 void RoomServer::ToAudience(Room& room, int32_t sender, uint8_t audience, const std::string& bytes, bool reliable) {

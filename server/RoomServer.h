@@ -17,7 +17,6 @@
 
 struct _ENetHost;
 struct _ENetPeer;
-struct _ENetPacket;
 
 namespace server {
 
@@ -85,8 +84,6 @@ private:
     bool RequireRoom(ServerPeer& from, const char* what);
 
     void Send(ServerPeer& to, const Message& message, bool reliable = true);
-    void Enqueue(ServerPeer& to, _ENetPacket* packet, bool reliable);
-    void FlushPending();
     void SendBytes(ServerPeer& to, const std::string& bytes, bool reliable);
     // Sends one encoded message to every member but except (0: none); Master sends to the master only.
     void Broadcast(Room& room, const std::string& bytes, int32_t except, bool reliable = true);
@@ -129,17 +126,6 @@ private:
     uint64_t nextPeerSerial_ = 1;
     uint64_t nextRoomSerial_ = 1;
     std::mt19937_64 random_;
-
-    // Sends held back for the flush interval; a peer slot reused meanwhile is told apart by its serial.
-    struct PendingSend {
-        _ENetPeer* peer;
-        uint64_t serial;
-        _ENetPacket* packet;
-        bool reliable;
-    };
-    std::vector<PendingSend> pending_;
-    std::vector<_ENetPacket*> pendingPackets_;
-    double lastFlush_ = 0;
 
     std::unordered_map<_ENetPeer*, std::unique_ptr<ServerPeer>> peers_;
     std::map<std::string, std::unique_ptr<Room>> rooms_; // by version and name

@@ -20,7 +20,6 @@ RoomServerConfig RoomServerConfig::FromSettings() {
     c.timeoutMs = Settings::GetInt("net.timeout_ms", c.timeoutMs);
     c.greetingTimeoutMs = Settings::GetInt("net.greeting_timeout_ms", c.greetingTimeoutMs);
     c.maxMessagesPerSecond = Settings::GetInt("net.max_msgs_per_sec", c.maxMessagesPerSecond);
-    c.flushIntervalMs = Settings::GetInt("net.flush_interval_ms", c.flushIntervalMs);
     return c;
 }
 

@@ -22,9 +22,6 @@ struct RoomServerConfig {
     int timeoutMs = 5000;           // a client silent this long is seen as gone
     int greetingTimeoutMs = 5000;   // a connection that never says hello is closed
     int maxMessagesPerSecond = 300; // per client, with a burst of twice that
-    // Relayed messages wait up to this long so that several for one client share a datagram; 0 sends
-    // each at once. A few milliseconds save much of the per-datagram cost at a few thousand clients.
-    int flushIntervalMs = 0;
 
     static RoomServerConfig FromSettings();
 };

@@ -21,7 +21,7 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: roomserver [--bind HOST] [--port N] [--user-cap N] [--http-bind HOST] [--http-port N]\n"
                  "                  [--time-path P] [--probe-path P] [--probe-marker TEXT] [--stats-path P]\n"
-                 "                  [--timeout-ms N] [--max-msgs-per-sec N] [--flush-ms N] [--quiet]\n"
+                 "                  [--timeout-ms N] [--max-msgs-per-sec N] [--quiet]\n"
                  "  a port of 0 picks a free one; --http-port -1 turns the HTTP side off\n");
 }
 
@@ -74,8 +74,6 @@ int main(int argc, char** argv) {
             ok = ParseInt(value, config.timeoutMs);
         else if (flag == "--max-msgs-per-sec")
             ok = ParseInt(value, config.maxMessagesPerSecond);
-        else if (flag == "--flush-ms")
-            ok = ParseInt(value, config.flushIntervalMs);
         else
             ok = false;
         if (!ok) {

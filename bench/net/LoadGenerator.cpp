@@ -4,8 +4,7 @@
 // relay latency of calls and states (median, p99: send call to the receiver's handler, across
 // processes on the same monotonic clock, client polling included), and loss on the reliable channel.
 //
-// usage: bench_net_load [--clients N] [--seconds S] [--workers W] [--ramp CONNECTS_PER_S] [--flush-ms N]
-//                       [--server PATH]
+// usage: bench_net_load [--clients N] [--seconds S] [--workers W] [--ramp CONNECTS_PER_S] [--server PATH]
 
 #include "engine/core/Log.h"
 #include "engine/net/NetClient.h"
@@ -239,7 +238,6 @@ double Cpu(const nlohmann::json& j) { return j.value("cpu_user_s", 0.0) + j.valu
 int main(int argc, char** argv) {
     int clients = 500, seconds = 15, workers = 12;
     double rampPerSecond = 400; // connects per second
-    std::string flushMs = "0";  // the server's flush interval
     std::string serverPath = ROOMSERVER_PATH;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
@@ -253,8 +251,6 @@ int main(int argc, char** argv) {
             serverPath = argv[i + 1];
         else if (flag == "--ramp")
             rampPerSecond = std::max(1.0, std::atof(argv[i + 1]));
-        else if (flag == "--flush-ms")
-            flushMs = argv[i + 1];
     }
     clients = std::max(2, clients);
     workers = std::clamp(workers, 1, clients);
@@ -268,7 +264,7 @@ int main(int argc, char** argv) {
         dup2(pipeOut[1], STDOUT_FILENO);
         close(pipeOut[0]);
         execl(serverPath.c_str(), serverPath.c_str(), "--bind", "127.0.0.1", "--port", "0", "--http-port", "0",
-              "--user-cap", cap.c_str(), "--flush-ms", flushMs.c_str(), "--quiet", static_cast<char*>(nullptr));
+              "--user-cap", cap.c_str(), "--quiet", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeOut[1]);
@@ -367,8 +363,8 @@ int main(int argc, char** argv) {
             : (static_cast<double>(clients - lastRoom) * (kRoomSize - 1) + lastRoom * (lastRoom - 1.0)) / clients;
     const double expectedStates = static_cast<double>(all.statesSent) * others;
 
-    std::printf("clients %d (rooms %d), %d s measured, %d worker processes, server flush %s ms, %d clients sending\n",
-                clients, (clients + kRoomSize - 1) / kRoomSize, seconds, workers, flushMs.c_str(), all.ready);
+    std::printf("clients %d (rooms %d), %d s measured, %d worker processes, %d clients sending\n", clients,
+                (clients + kRoomSize - 1) / kRoomSize, seconds, workers, all.ready);
     std::printf("connects: median %.1f ms, p99 %.1f ms;", all.connectTime.Quantile(0.5),
                 all.connectTime.Quantile(0.99));
     for (auto& [cause, n] : all.connectFailed) std::printf(" %d failed (%s)", n, NetCause::Name(cause));

@@ -377,23 +377,3 @@ TEST(RoomServiceCap, TheUserCapRefusesWithItsCause) {
     ASSERT_TRUE(net.Connect(c));
     Log::SetEcho(true);
 }
-
-TEST(RoomServiceFlush, SendsHeldForTheFlushIntervalStillArriveInOrder) {
-    Log::SetEcho(false);
-    auto config = NetFixture::DefaultConfig();
-    config.flushIntervalMs = 5;
-    NetFixture net(config);
-    ASSERT_TRUE(net.Started());
-    Peer& a = net.NewPeer();
-    Peer& b = net.NewPeer();
-    for (Peer* p : {&a, &b}) {
-        ASSERT_TRUE(net.Connect(*p));
-        p->client.JoinOrCreateRoom("held");
-        ASSERT_TRUE(net.PumpUntil([&] { return p->client.InRoom(); }));
-    }
-    NetView* view = a.client.Instantiate("Racer", {}, {});
-    for (int i = 0; i < 50; ++i) a.client.Rpc(view->ViewId(), "N" + std::to_string(i), RpcTarget::Others);
-    ASSERT_TRUE(net.PumpUntil([&] { return b.View(view->ViewId()) && b.View(view->ViewId())->calls.size() == 50; }));
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(b.View(view->ViewId())->calls[i].method, "N" + std::to_string(i));
-    Log::SetEcho(true);
-}

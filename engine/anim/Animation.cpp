@@ -11,7 +11,9 @@ namespace engine {
 ENGINE_REGISTER(Animation);
 
 void Animation::Reflect(ClassBuilder<Component>& b) {
-    b.Field("clips", &Animation::clips).Field("clip", &Animation::clip).Field("playAutomatically", &Animation::playAutomatically);
+    b.Field("clips", &Animation::clips)
+        .Field("clip", &Animation::clip)
+        .Field("playAutomatically", &Animation::playAutomatically);
     b.Method("Play", &Animation::PlayNamed);
 }
 
@@ -66,7 +68,9 @@ void Animation::Stop(std::string_view clipName) {
     if (current_ && current_->name == clipName) Stop();
 }
 
-bool Animation::IsPlaying(std::string_view clipName) const { return playing_ && current_ && current_->name == clipName; }
+bool Animation::IsPlaying(std::string_view clipName) const {
+    return playing_ && current_ && current_->name == clipName;
+}
 
 void Animation::Sample() {
     if (!current_) return;

@@ -19,7 +19,7 @@ public:
     ~Animation() override;
 
     std::vector<std::shared_ptr<const AnimationClip>> clips;
-    std::string clip; // the default clip's name; empty: the first clip
+    std::string clip;              // the default clip's name; empty: the first clip
     bool playAutomatically = true; // play the default clip whenever the object is enabled
 
     // From the start; false (logged) when there is no clip of that name.

@@ -179,8 +179,10 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, LoadContex
     if (auto it = j.find("wrapMode"); it != j.end()) FieldTraits<WrapMode>::Load(clip->wrapMode, *it, ctx);
     if (clip->wrapMode == WrapMode::Default) clip->wrapMode = WrapMode::Once;
     if (auto it = j.find("length"); it != j.end()) {
-        if (it->is_number() && it->get<float>() >= 0.0f) clip->length_ = it->get<float>();
-        else ctx.Error("\"length\" must be a number of seconds, 0 or more");
+        if (it->is_number() && it->get<float>() >= 0.0f)
+            clip->length_ = it->get<float>();
+        else
+            ctx.Error("\"length\" must be a number of seconds, 0 or more");
     }
     if (auto it = j.find("curves"); it != j.end() && it->is_array()) {
         for (size_t i = 0; i < it->size(); ++i) {
@@ -193,8 +195,10 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, LoadContex
                 if (auto p = c.find("path"); p != c.end()) FieldTraits<std::string>::Load(b.path, *p, ctx);
                 FieldTraits<std::string>::Load(b.property, c["property"], ctx);
                 FieldTraits<AnimationCurve>::Load(b.curve, c["curve"], ctx);
-                if (b.Parse()) clip->curves.push_back(std::move(b));
-                else ctx.Error("cannot animate property \"" + b.property + "\"");
+                if (b.Parse())
+                    clip->curves.push_back(std::move(b));
+                else
+                    ctx.Error("cannot animate property \"" + b.property + "\"");
             }
             ctx.fieldPath.pop_back();
         }
@@ -241,11 +245,15 @@ std::shared_ptr<const AnimationClip> AnimationClip::Load(std::string_view path) 
 }
 
 void FieldTraits<std::shared_ptr<const AnimationClip>>::Load(std::shared_ptr<const AnimationClip>& clip, const Json& j,
-                                                            LoadContext& ctx) {
-    if (j.is_null()) clip.reset();
-    else if (j.is_string()) clip = AnimationClip::Load(j.get<std::string>());
-    else if (j.is_object()) clip = AnimationClip::FromJson(j, ctx);
-    else detail::LoadError(ctx, "clip path or clip object", j);
+                                                             LoadContext& ctx) {
+    if (j.is_null())
+        clip.reset();
+    else if (j.is_string())
+        clip = AnimationClip::Load(j.get<std::string>());
+    else if (j.is_object())
+        clip = AnimationClip::FromJson(j, ctx);
+    else
+        detail::LoadError(ctx, "clip path or clip object", j);
 }
 
 } // namespace engine

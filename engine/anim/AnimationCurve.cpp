@@ -49,8 +49,9 @@ AnimationCurve AnimationCurve::Constant(float t0, float t1, float value) {
 
 void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
     std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
-    keys.erase(std::unique(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time == b.time; }),
-               keys.end());
+    keys.erase(
+        std::unique(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time == b.time; }),
+        keys.end());
     keys_ = std::move(keys);
 }
 
@@ -97,8 +98,10 @@ float AnimationCurve::EvaluateSegment(const Keyframe& a, const Keyframe& b, floa
     float lo = 0.0f, hi = 1.0f, u = s;
     for (int i = 0; i < 40; ++i) {
         u = 0.5f * (lo + hi);
-        if (Bezier(0.0f, x1, x2, 1.0f, u) < s) lo = u;
-        else hi = u;
+        if (Bezier(0.0f, x1, x2, 1.0f, u) < s)
+            lo = u;
+        else
+            hi = u;
     }
     return Bezier(a.value, a.value + w0 * dt * a.outTangent, b.value - w1 * dt * b.inTangent, b.value, u);
 }
@@ -127,7 +130,8 @@ int AnimationCurve::MoveKey(int index, const Keyframe& key) {
     }
     Keyframe moved = key;
     for (int i = 0; i < length(); ++i)
-        if (i != index && keys_[static_cast<size_t>(i)].time == key.time) moved.time = keys_[static_cast<size_t>(index)].time;
+        if (i != index && keys_[static_cast<size_t>(i)].time == key.time)
+            moved.time = keys_[static_cast<size_t>(index)].time;
     if (!std::isfinite(moved.time)) moved.time = keys_[static_cast<size_t>(index)].time;
     keys_.erase(keys_.begin() + index);
     auto it = std::lower_bound(keys_.begin(), keys_.end(), moved.time, Before);
@@ -152,9 +156,12 @@ void AnimationCurve::SmoothTangents(int index, float weight) {
     const size_t i = static_cast<size_t>(index);
     Keyframe& k = keys_[i];
     float m;
-    if (i == 0) m = Slope(k, keys_[1]);
-    else if (i + 1 == keys_.size()) m = Slope(keys_[i - 1], k);
-    else m = (1.0f + weight) * 0.5f * Slope(keys_[i - 1], k) + (1.0f - weight) * 0.5f * Slope(k, keys_[i + 1]);
+    if (i == 0)
+        m = Slope(k, keys_[1]);
+    else if (i + 1 == keys_.size())
+        m = Slope(keys_[i - 1], k);
+    else
+        m = (1.0f + weight) * 0.5f * Slope(keys_[i - 1], k) + (1.0f - weight) * 0.5f * Slope(k, keys_[i + 1]);
     k.inTangent = k.outTangent = m;
 }
 
@@ -169,9 +176,12 @@ bool ReadNumber(const Json& j, float& out) {
     }
     if (j.is_string()) {
         const std::string s = j.get<std::string>();
-        if (s == "Infinity") out = std::numeric_limits<float>::infinity();
-        else if (s == "-Infinity") out = -std::numeric_limits<float>::infinity();
-        else return false;
+        if (s == "Infinity")
+            out = std::numeric_limits<float>::infinity();
+        else if (s == "-Infinity")
+            out = -std::numeric_limits<float>::infinity();
+        else
+            return false;
         return true;
     }
     return false;
@@ -195,8 +205,9 @@ bool ReadKey(const Json& j, Keyframe& k, LoadContext& ctx) {
         struct Entry {
             const char* name;
             float* field;
-        } entries[] = {{"time", &k.time},           {"value", &k.value},         {"inTangent", &k.inTangent},
-                       {"outTangent", &k.outTangent}, {"inWeight", &k.inWeight}, {"outWeight", &k.outWeight}};
+        } entries[] = {{"time", &k.time},           {"value", &k.value},
+                       {"inTangent", &k.inTangent}, {"outTangent", &k.outTangent},
+                       {"inWeight", &k.inWeight},   {"outWeight", &k.outWeight}};
         for (const Entry& e : entries) {
             auto it = j.find(e.name);
             if (it == j.end()) continue;

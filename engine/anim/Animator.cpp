@@ -61,7 +61,8 @@ void Animator::Bind() const {
     bound_ = true;
     values_.clear();
     if (!controller_) return;
-    for (const AnimatorParameter& p : controller_->parameters) values_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
+    for (const AnimatorParameter& p : controller_->parameters)
+        values_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
 }
 
 // ---- parameters ----
@@ -158,7 +159,9 @@ bool AnimatorStateInfo::IsName(std::string_view stateName) const {
     return !name.empty() && (h == shortNameHash || h == fullPathHash);
 }
 
-bool AnimatorStateInfo::IsTag(std::string_view tag) const { return !name.empty() && Animator::StringToHash(tag) == tagHash; }
+bool AnimatorStateInfo::IsTag(std::string_view tag) const {
+    return !name.empty() && Animator::StringToHash(tag) == tagHash;
+}
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     if (!Layer(layer, "GetCurrentAnimatorStateInfo") || !controller_) return {};
@@ -214,12 +217,18 @@ bool Animator::Holds(const AnimatorCondition& c) const {
                          : p.type == AnimatorParameterType::Int ? static_cast<float>(v.i)
                                                                 : (v.b ? 1.0f : 0.0f);
     switch (c.mode) {
-    case AnimatorConditionMode::If: return number != 0.0f;
-    case AnimatorConditionMode::IfNot: return number == 0.0f;
-    case AnimatorConditionMode::Greater: return number > c.threshold;
-    case AnimatorConditionMode::Less: return number < c.threshold;
-    case AnimatorConditionMode::Equals: return number == c.threshold;
-    case AnimatorConditionMode::NotEqual: return number != c.threshold;
+    case AnimatorConditionMode::If:
+        return number != 0.0f;
+    case AnimatorConditionMode::IfNot:
+        return number == 0.0f;
+    case AnimatorConditionMode::Greater:
+        return number > c.threshold;
+    case AnimatorConditionMode::Less:
+        return number < c.threshold;
+    case AnimatorConditionMode::Equals:
+        return number == c.threshold;
+    case AnimatorConditionMode::NotEqual:
+        return number != c.threshold;
     }
     return false;
 }
@@ -251,8 +260,10 @@ void Animator::Fire(int index) {
         if (controller_->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
             values_[static_cast<size_t>(c.parameter)].b = false;
     const float start = t.offset * controller_->states[static_cast<size_t>(t.to)].clipLength();
-    if (t.duration > 0.0f) blend_ = Blend{t.to, start, 0.0f, t.duration, true};
-    else Enter(t.to, start);
+    if (t.duration > 0.0f)
+        blend_ = Blend{t.to, start, 0.0f, t.duration, true};
+    else
+        Enter(t.to, start);
 }
 
 void Animator::Enter(int state, float time) {

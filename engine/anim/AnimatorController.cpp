@@ -54,8 +54,10 @@ template <class Fn> void EachEntry(const Json& j, const char* list, LoadContext&
     }
     for (size_t i = 0; i < it->size(); ++i) {
         ctx.fieldPath.push_back(std::string(list) + "[" + std::to_string(i) + "]");
-        if ((*it)[i].is_object()) fn((*it)[i]);
-        else detail::LoadError(ctx, "object", (*it)[i]);
+        if ((*it)[i].is_object())
+            fn((*it)[i]);
+        else
+            detail::LoadError(ctx, "object", (*it)[i]);
         ctx.fieldPath.pop_back();
     }
 }
@@ -70,10 +72,17 @@ void ReadParameter(AnimatorController& c, const Json& e, LoadContext& ctx) {
     if (auto t = e.find("type"); t != e.end()) FieldTraits<AnimatorParameterType>::Load(p.type, *t, ctx);
     if (auto d = e.find("default"); d != e.end()) {
         switch (p.type) {
-        case AnimatorParameterType::Float: FieldTraits<float>::Load(p.defaultFloat, *d, ctx); break;
-        case AnimatorParameterType::Int: FieldTraits<int>::Load(p.defaultInt, *d, ctx); break;
-        case AnimatorParameterType::Bool: FieldTraits<bool>::Load(p.defaultBool, *d, ctx); break;
-        case AnimatorParameterType::Trigger: break;
+        case AnimatorParameterType::Float:
+            FieldTraits<float>::Load(p.defaultFloat, *d, ctx);
+            break;
+        case AnimatorParameterType::Int:
+            FieldTraits<int>::Load(p.defaultInt, *d, ctx);
+            break;
+        case AnimatorParameterType::Bool:
+            FieldTraits<bool>::Load(p.defaultBool, *d, ctx);
+            break;
+        case AnimatorParameterType::Trigger:
+            break;
         }
     }
     p.nameHash = Animator::StringToHash(p.name);
@@ -87,7 +96,8 @@ void ReadState(AnimatorController& c, const Json& e, LoadContext& ctx) {
         ctx.Error("a state needs a name of its own");
         return;
     }
-    if (auto clip = e.find("clip"); clip != e.end()) FieldTraits<std::shared_ptr<const AnimationClip>>::Load(s.clip, *clip, ctx);
+    if (auto clip = e.find("clip"); clip != e.end())
+        FieldTraits<std::shared_ptr<const AnimationClip>>::Load(s.clip, *clip, ctx);
     if (auto sp = e.find("speed"); sp != e.end()) FieldTraits<float>::Load(s.speed, *sp, ctx);
     if (auto tag = e.find("tag"); tag != e.end()) FieldTraits<std::string>::Load(s.tag, *tag, ctx);
     s.nameHash = Animator::StringToHash(s.name);
@@ -151,8 +161,10 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
     EachEntry(j, "states", ctx, [&](const Json& e) { ReadState(*c, e, ctx); });
     if (auto it = j.find("defaultState"); it != j.end()) {
         const int index = it->is_string() ? c->FindState(it->get<std::string>()) : -1;
-        if (index < 0) ctx.Error("\"defaultState\" is not one of the states");
-        else c->defaultState = index;
+        if (index < 0)
+            ctx.Error("\"defaultState\" is not one of the states");
+        else
+            c->defaultState = index;
     }
     EachEntry(j, "transitions", ctx, [&](const Json& e) { ReadTransition(*c, e, ctx); });
     return c;
@@ -181,11 +193,15 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_v
 }
 
 void FieldTraits<std::shared_ptr<const AnimatorController>>::Load(std::shared_ptr<const AnimatorController>& c,
-                                                                 const Json& j, LoadContext& ctx) {
-    if (j.is_null()) c.reset();
-    else if (j.is_string()) c = AnimatorController::Load(j.get<std::string>());
-    else if (j.is_object()) c = AnimatorController::FromJson(j, ctx);
-    else detail::LoadError(ctx, "controller path or controller object", j);
+                                                                  const Json& j, LoadContext& ctx) {
+    if (j.is_null())
+        c.reset();
+    else if (j.is_string())
+        c = AnimatorController::Load(j.get<std::string>());
+    else if (j.is_object())
+        c = AnimatorController::FromJson(j, ctx);
+    else
+        detail::LoadError(ctx, "controller path or controller object", j);
 }
 
 } // namespace engine

@@ -60,9 +60,9 @@ struct AnimatorTransition {
     int to = 0;
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1.0f;  // normalized time of the source state
-    float duration = 0.0f;  // seconds of cross-fade
-    float offset = 0.0f;    // normalized time the target starts at
+    float exitTime = 1.0f;            // normalized time of the source state
+    float duration = 0.0f;            // seconds of cross-fade
+    float offset = 0.0f;              // normalized time the target starts at
     bool canTransitionToSelf = false; // for transitions from any state
 };
 
@@ -82,8 +82,8 @@ public:
     std::vector<AnimatorTransition> transitions;
     int defaultState = 0;
 
-    int FindState(std::string_view name) const;  // -1 when none
-    int FindStateByHash(int hash) const;         // short or full path hash
+    int FindState(std::string_view name) const; // -1 when none
+    int FindStateByHash(int hash) const;        // short or full path hash
     int FindParameter(std::string_view name) const;
     int FindParameterByHash(int hash) const;
 

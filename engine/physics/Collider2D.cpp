@@ -65,8 +65,10 @@ Bounds Collider2D::bounds() const {
         for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
             b2AABB box;
             f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), child);
-            if (any) all.Combine(box);
-            else all = box;
+            if (any)
+                all.Combine(box);
+            else
+                all = box;
             any = true;
         }
     }

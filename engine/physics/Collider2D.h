@@ -69,6 +69,8 @@ private:
     b2Body* ownBody_ = nullptr; // static body of a collider without a Rigidbody2D
     std::vector<b2Fixture*> fixtures_;
     PlatformEffector2D* effector_ = nullptr;
+    uint64_t bodyEpoch_ = 0; // of the world when the body was last looked for
+    uint64_t effectorEpoch_ = 0;
     int layer_ = 0;
     TransformChain chain_;
     Vector3 scale_;     // lossy scale the static pieces were built with

@@ -25,7 +25,8 @@ Transform* RaycastHit2D::transform() const {
 
 void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (!ValidLayer(a) || !ValidLayer(b)) {
-        Log::Error("IgnoreLayerCollision: layers must be 0..31, got " + std::to_string(a) + " and " + std::to_string(b));
+        Log::Error("IgnoreLayerCollision: layers must be 0..31, got " + std::to_string(a) + " and " +
+                   std::to_string(b));
         return;
     }
     uint32_t mask = W().layerMask(a);

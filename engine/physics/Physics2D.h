@@ -16,9 +16,9 @@ class Transform;
 struct RaycastHit2D {
     Ref<Collider2D> collider;
     Vector2 point;
-    Vector2 normal;         // of the surface hit, facing the ray's origin
-    float distance = 0.0f;  // from the origin
-    float fraction = 0.0f;  // of the cast length
+    Vector2 normal;        // of the surface hit, facing the ray's origin
+    float distance = 0.0f; // from the origin
+    float fraction = 0.0f; // of the cast length
 
     explicit operator bool() const { return collider.get() != nullptr; }
     Rigidbody2D* rigidbody() const;
@@ -65,7 +65,8 @@ public:
     static Collider2D* OverlapCircle(Vector2 center, float radius, int layerMask = DefaultRaycastLayers);
     static Collider2D* OverlapBox(Vector2 center, Vector2 size, float angle, int layerMask = DefaultRaycastLayers);
     static std::vector<Collider2D*> OverlapPointAll(Vector2 point, int layerMask = DefaultRaycastLayers);
-    static std::vector<Collider2D*> OverlapCircleAll(Vector2 center, float radius, int layerMask = DefaultRaycastLayers);
+    static std::vector<Collider2D*> OverlapCircleAll(Vector2 center, float radius,
+                                                     int layerMask = DefaultRaycastLayers);
     static std::vector<Collider2D*> OverlapBoxAll(Vector2 center, Vector2 size, float angle,
                                                   int layerMask = DefaultRaycastLayers);
 

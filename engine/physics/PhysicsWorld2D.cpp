@@ -55,9 +55,12 @@ void WakeTouching(b2Body* body) {
 
 b2BodyType ToB2(RigidbodyType2D t) {
     switch (t) {
-    case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-    case RigidbodyType2D::Static: return b2_staticBody;
-    default: return b2_dynamicBody;
+    case RigidbodyType2D::Kinematic:
+        return b2_kinematicBody;
+    case RigidbodyType2D::Static:
+        return b2_staticBody;
+    default:
+        return b2_dynamicBody;
     }
 }
 
@@ -104,6 +107,7 @@ void PhysicsWorld2D::Register(Rigidbody2D* body) {
     body->registered_ = true;
     InsertByOrder(bodies_, body);
     structureDirty_ = true;
+    ++bodyEpoch_;
 }
 
 void PhysicsWorld2D::Unregister(Rigidbody2D* rb) {
@@ -111,6 +115,7 @@ void PhysicsWorld2D::Unregister(Rigidbody2D* rb) {
     rb->registered_ = false;
     Erase(bodies_, rb);
     structureDirty_ = true;
+    ++bodyEpoch_;
     if (!rb->body_) {
         ResetIfEmpty();
         return;
@@ -169,9 +174,15 @@ void PhysicsWorld2D::RemoveJoint(Joint2D* joint) {
     structureDirty_ = true;
 }
 
+void PhysicsWorld2D::EffectorAdded() {
+    ++effectorEpoch_;
+    structureDirty_ = true;
+}
+
 void PhysicsWorld2D::EffectorGone(PlatformEffector2D* effector) {
     for (Collider2D* c : colliders_)
         if (c->effector_ == effector) c->effector_ = nullptr;
+    ++effectorEpoch_;
     structureDirty_ = true;
 }
 
@@ -227,10 +238,22 @@ void PhysicsWorld2D::DropFixtures(Collider2D* c) {
     c->fixtures_.clear();
 }
 
+namespace {
+// By class record rather than dynamic_cast: this runs for many colliders whenever bodies change.
+template <class T> T* Find(const GameObject* go) {
+    for (const auto& comp : go->components())
+        if (comp->GetClass().IsSubclassOf(T::StaticClass())) return static_cast<T*>(comp.get());
+    return nullptr;
+}
+} // namespace
+
 Rigidbody2D* PhysicsWorld2D::FindBody(const Collider2D* c) const {
     for (const Transform* t = c->transform(); t; t = t->parent())
         for (const auto& comp : t->gameObject()->components())
-            if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()); rb && rb->registered_) return rb;
+            if (comp->GetClass().IsSubclassOf(Rigidbody2D::StaticClass())) {
+                auto* rb = static_cast<Rigidbody2D*>(comp.get());
+                if (rb->registered_) return rb;
+            }
     return nullptr;
 }
 
@@ -271,7 +294,8 @@ void PhysicsWorld2D::BuildCollider(Collider2D* c, Rigidbody2D* rb) {
     ShapeSink sink(frame);
     c->AppendShapes(sink);
     if (sink.hadBadNumbers())
-        Log::Error(c->GetClass().name + " on \"" + c->name() + "\": a shape number is not finite; that part is left out");
+        Log::Error(c->GetClass().name + " on \"" + c->name() +
+                   "\": a shape number is not finite; that part is left out");
     for (const ShapeSink::Shape& shape : sink.shapes()) {
         b2FixtureDef fd;
         fd.shape = std::visit([](const auto& s) -> const b2Shape* { return &s; }, shape);
@@ -309,10 +333,18 @@ void PhysicsWorld2D::EnsureStructure() {
     for (Rigidbody2D* rb : bodies_)
         if (!rb->body_) CreateBody(rb);
     for (Collider2D* c : colliders_) {
-        Rigidbody2D* want = FindBody(c);
-        auto* e = c->gameObject()->GetComponent<PlatformEffector2D>();
-        c->effector_ = e && e->isActiveAndEnabled() ? e : nullptr;
-        if (want != c->attached_ || c->shapeDirty_ || (!want && !c->ownBody_)) BuildCollider(c, want);
+        const bool unbuilt = !c->attached_ && !c->ownBody_;
+        Rigidbody2D* want = c->attached_;
+        if (c->shapeDirty_ || unbuilt || c->bodyEpoch_ != bodyEpoch_) {
+            want = FindBody(c);
+            c->bodyEpoch_ = bodyEpoch_;
+        }
+        if (c->shapeDirty_ || unbuilt || c->effectorEpoch_ != effectorEpoch_) {
+            auto* e = Find<PlatformEffector2D>(c->gameObject());
+            c->effector_ = e && e->isActiveAndEnabled() ? e : nullptr;
+            c->effectorEpoch_ = effectorEpoch_;
+        }
+        if (want != c->attached_ || c->shapeDirty_ || unbuilt) BuildCollider(c, want);
     }
     for (Joint2D* j : joints_)
         if (!j->joint_) CreateJoint(j);
@@ -332,8 +364,10 @@ void PhysicsWorld2D::SyncTransforms() {
         if (p.x == rb->syncedPosition_.x && p.y == rb->syncedPosition_.y && a == rb->syncedAngle_) continue;
         const float angle = a == rb->syncedAngle_ ? b->GetAngle() : Unwound(b->GetAngle(), rb->syncedAngle_, a);
         b->SetTransform({p.x, p.y}, angle); // a teleport: the velocity stays
-        if (b->GetType() == b2_staticBody) WakeTouching(b);
-        else b->SetAwake(true);
+        if (b->GetType() == b2_staticBody)
+            WakeTouching(b);
+        else
+            b->SetAwake(true);
         rb->syncedPosition_ = {p.x, p.y};
         rb->syncedAngle_ = a;
     }
@@ -486,7 +520,8 @@ void PhysicsWorld2D::FindUnpairedOverlaps() {
                     if (!LayersMeet(ca->layer_, cb->layer_)) continue;
                     bool hit = false;
                     for (int32 gc = 0; gc < g->GetShape()->GetChildCount() && !hit; ++gc)
-                        hit = b2TestOverlap(f->GetShape(), child, g->GetShape(), gc, b->GetTransform(), gb->GetTransform());
+                        hit = b2TestOverlap(f->GetShape(), child, g->GetShape(), gc, b->GetTransform(),
+                                            gb->GetTransform());
                     if (!hit) continue;
                     ContactPair& pair = PairOf(ca, cb);
                     if (pair.touching.empty() && !pair.overlapFound && !pair.reported) pair.began = true;
@@ -594,8 +629,8 @@ Collision2D PhysicsWorld2D::MakeCollision(const ContactPair& pair, Collider2D* r
         const b2Manifold* m = k->GetManifold();
         const b2Vec2 n = ColliderOf(k->GetFixtureA()) == receiver ? -wm.normal : wm.normal;
         for (int32 i = 0; i < m->pointCount; ++i)
-            c.contacts.push_back({V2(wm.points[i]), V2(n), wm.separations[i], m->points[i].normalImpulse,
-                                  m->points[i].tangentImpulse});
+            c.contacts.push_back(
+                {V2(wm.points[i]), V2(n), wm.separations[i], m->points[i].normalImpulse, m->points[i].tangentImpulse});
     }
     c.enabled = anyEnabled;
     auto velocityOf = [](const Collider2D* col) {
@@ -665,13 +700,19 @@ void Deliver(const ContactEvent& e, const Ref<Collider2D>& receiver, const Ref<G
         PhysicsListener* l = ListenerOf(comp);
         World::Guard(HookName(e.phase, e.trigger), comp, [&] {
             if (e.trigger) {
-                if (e.phase == Phase::Enter) l->OnTriggerEnter2D(o);
-                else if (e.phase == Phase::Stay) l->OnTriggerStay2D(o);
-                else l->OnTriggerExit2D(o);
+                if (e.phase == Phase::Enter)
+                    l->OnTriggerEnter2D(o);
+                else if (e.phase == Phase::Stay)
+                    l->OnTriggerStay2D(o);
+                else
+                    l->OnTriggerExit2D(o);
             } else {
-                if (e.phase == Phase::Enter) l->OnCollisionEnter2D(collision);
-                else if (e.phase == Phase::Stay) l->OnCollisionStay2D(collision);
-                else l->OnCollisionExit2D(collision);
+                if (e.phase == Phase::Enter)
+                    l->OnCollisionEnter2D(collision);
+                else if (e.phase == Phase::Stay)
+                    l->OnCollisionStay2D(collision);
+                else
+                    l->OnCollisionExit2D(collision);
             }
         });
     }
@@ -711,8 +752,10 @@ void PhysicsWorld2D::Dispatch() {
             add(Phase::Exit, p);
         }
         p.began = false;
-        if (!touching && !p.reported) it = pairs_.erase(it);
-        else ++it;
+        if (!touching && !p.reported)
+            it = pairs_.erase(it);
+        else
+            ++it;
     }
     inDispatch_ = true;
     for (const ContactEvent& e : events) {
@@ -744,8 +787,10 @@ void PhysicsWorld2D::ResetLayers() {
 // ---- queries ----
 
 void PhysicsWorld2D::PrepareQuery() {
-    if (Physics2D::autoSyncTransforms) SyncTransforms();
-    else EnsureStructure();
+    if (Physics2D::autoSyncTransforms)
+        SyncTransforms();
+    else
+        EnsureStructure();
 }
 
 bool PhysicsWorld2D::Accepts(const Collider2D* c, int layerMask) const {
@@ -784,8 +829,10 @@ struct RayCollector : b2RayCastCallback {
                 hits.assign(1, {fraction, hit});
             return fraction;
         }
-        if (same == hits.end()) hits.emplace_back(fraction, hit);
-        else if (fraction < same->first) *same = {fraction, hit};
+        if (same == hits.end())
+            hits.emplace_back(fraction, hit);
+        else if (fraction < same->first)
+            *same = {fraction, hit};
         return 1.0f;
     }
 };

@@ -44,6 +44,7 @@ public:
     void Unregister(Joint2D* joint);
     // Takes the joint out of the simulation; it is made again before the next step or query.
     void RemoveJoint(Joint2D* joint);
+    void EffectorAdded();
     void EffectorGone(PlatformEffector2D* effector);
     // Box2D mass data reset after type or fixture changes; our mass is applied again.
     void ApplyMass(Rigidbody2D* body);
@@ -71,12 +72,12 @@ private:
         bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
     };
     struct ContactPair {
-        Ref<Collider2D> first, second;   // first is the older collider
+        Ref<Collider2D> first, second;         // first is the older collider
         Ref<GameObject> firstBody, secondBody; // their bodies' objects, kept for the exit
-        std::vector<b2Contact*> touching; // Box2D contacts between their fixtures that touch
-        bool overlapFound = false;        // found by the pass for pairs Box2D does not make
-        bool reported = false;            // listeners were told enter and not yet exit
-        bool began = false;               // started touching during this step
+        std::vector<b2Contact*> touching;      // Box2D contacts between their fixtures that touch
+        bool overlapFound = false;             // found by the pass for pairs Box2D does not make
+        bool reported = false;                 // listeners were told enter and not yet exit
+        bool began = false;                    // started touching during this step
         bool trigger = false;
         Vector2 impact; // second's velocity minus first's when they began to touch, before the solver
     };
@@ -102,13 +103,16 @@ private:
     Collision2D MakeCollision(const ContactPair& pair, Collider2D* receiver, Collider2D* other, bool entering) const;
 
     std::unique_ptr<b2World> world_;
-    b2Body* ground_ = nullptr; // the fixed point joints hold on to without a connected body
+    b2Body* ground_ = nullptr;           // the fixed point joints hold on to without a connected body
     std::vector<Rigidbody2D*> bodies_;   // in creation order
     std::vector<Collider2D*> colliders_; // in creation order
     std::vector<Joint2D*> joints_;       // in creation order
     std::map<PairKey, ContactPair> pairs_;
     std::unordered_set<b2Contact*> oneWayBlocked_;
     uint32_t layerMasks_[32];
+    // Bumped when bodies or effectors come and go: only then do colliders look for theirs again.
+    uint64_t bodyEpoch_ = 1;
+    uint64_t effectorEpoch_ = 1;
     bool structureDirty_ = false;
     bool inDispatch_ = false;
 };

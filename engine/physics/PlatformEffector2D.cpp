@@ -17,7 +17,7 @@ PlatformEffector2D::~PlatformEffector2D() {
     if (PhysicsWorld2D* w = PhysicsWorld2D::Existing()) w->EffectorGone(this);
 }
 
-void PlatformEffector2D::OnEnable() { PhysicsWorld2D::Get().MarkStructureDirty(); }
+void PlatformEffector2D::OnEnable() { PhysicsWorld2D::Get().EffectorAdded(); }
 
 void PlatformEffector2D::OnDisable() { PhysicsWorld2D::Get().EffectorGone(this); }
 

@@ -49,8 +49,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
 
 void Rigidbody2D::SetMass(float mass) {
     if (!(mass > 0.0f) || !std::isfinite(mass)) {
-        Log::Error("Rigidbody2D on \"" + name() + "\": mass must be a positive number; it stays " +
-                   FormatFloat(mass_));
+        Log::Error("Rigidbody2D on \"" + name() + "\": mass must be a positive number; it stays " + FormatFloat(mass_));
         return;
     }
     mass_ = mass;
@@ -169,8 +168,10 @@ void Rigidbody2D::MoveRotation(float degrees) {
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
     if (b2Body* b = Body()) {
-        if (mode == ForceMode2D::Impulse) b->ApplyLinearImpulseToCenter({force.x, force.y}, true);
-        else b->ApplyForceToCenter({force.x, force.y}, true);
+        if (mode == ForceMode2D::Impulse)
+            b->ApplyLinearImpulseToCenter({force.x, force.y}, true);
+        else
+            b->ApplyForceToCenter({force.x, force.y}, true);
     } else if (mode == ForceMode2D::Impulse) {
         velocity_ += force / mass_;
     } else {
@@ -180,8 +181,10 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
 
 void Rigidbody2D::AddForceAtPosition(Vector2 force, Vector2 worldPoint, ForceMode2D mode) {
     if (b2Body* b = Body()) {
-        if (mode == ForceMode2D::Impulse) b->ApplyLinearImpulse({force.x, force.y}, {worldPoint.x, worldPoint.y}, true);
-        else b->ApplyForce({force.x, force.y}, {worldPoint.x, worldPoint.y}, true);
+        if (mode == ForceMode2D::Impulse)
+            b->ApplyLinearImpulse({force.x, force.y}, {worldPoint.x, worldPoint.y}, true);
+        else
+            b->ApplyForce({force.x, force.y}, {worldPoint.x, worldPoint.y}, true);
     } else {
         AddForce(force, mode);
     }
@@ -189,8 +192,10 @@ void Rigidbody2D::AddForceAtPosition(Vector2 force, Vector2 worldPoint, ForceMod
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
     if (b2Body* b = Body()) {
-        if (mode == ForceMode2D::Impulse) b->ApplyAngularImpulse(torque, true);
-        else b->ApplyTorque(torque, true);
+        if (mode == ForceMode2D::Impulse)
+            b->ApplyAngularImpulse(torque, true);
+        else
+            b->ApplyTorque(torque, true);
     } else if (mode == ForceMode2D::Force) {
         pendingTorque_ += torque;
     }

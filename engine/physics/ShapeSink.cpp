@@ -88,8 +88,8 @@ Affine2D Affine2D::TRS(Vector2 t, float radians, Vector2 s) {
 }
 
 Affine2D Affine2D::operator*(const Affine2D& o) const {
-    return {m00 * o.m00 + m01 * o.m10, m00 * o.m01 + m01 * o.m11, m10 * o.m00 + m11 * o.m10,
-            m10 * o.m01 + m11 * o.m11, m00 * o.tx + m01 * o.ty + tx,  m10 * o.tx + m11 * o.ty + ty};
+    return {m00 * o.m00 + m01 * o.m10, m00 * o.m01 + m01 * o.m11,    m10 * o.m00 + m11 * o.m10,
+            m10 * o.m01 + m11 * o.m11, m00 * o.tx + m01 * o.ty + tx, m10 * o.tx + m11 * o.ty + ty};
 }
 
 float Affine2D::MaxScale() const {
@@ -111,8 +111,8 @@ bool ShapeSink::Map(std::span<const Vector2> in, std::vector<Vector2>& out) {
 
 void ShapeSink::Box(Vector2 c, Vector2 s) {
     const Vector2 h = s * 0.5f;
-    const Vector2 corners[4] = {{c.x - h.x, c.y - h.y}, {c.x + h.x, c.y - h.y}, {c.x + h.x, c.y + h.y},
-                                {c.x - h.x, c.y + h.y}};
+    const Vector2 corners[4] = {
+        {c.x - h.x, c.y - h.y}, {c.x + h.x, c.y - h.y}, {c.x + h.x, c.y + h.y}, {c.x - h.x, c.y + h.y}};
     std::vector<Vector2> mapped;
     if (Map(corners, mapped)) Convex(mapped);
 }

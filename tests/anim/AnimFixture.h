@@ -38,7 +38,7 @@ protected:
             ],
             "transitions": [
                 {"from": "Idle", "to": "Open", "duration": )" +
-                                                 std::to_string(crossFade) + R"(,
+                                                   std::to_string(crossFade) + R"(,
                  "conditions": [{"parameter": "Open", "mode": "If"}, {"parameter": "Locked", "mode": "IfNot"}]},
                 {"from": "Open", "to": "Idle", "hasExitTime": true, "exitTime": 1}
             ]})");

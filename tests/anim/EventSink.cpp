@@ -6,5 +6,7 @@ ENGINE_REGISTER(EventSink);
 
 void EventSink::Reflect(engine::ClassBuilder<engine::Component>& b) {
     b.Field("glow", &EventSink::glow);
-    b.Method("OnOpened", &EventSink::OnOpened).Method("OnOpenEnd", &EventSink::OnOpenEnd).Method("Step", &EventSink::Step);
+    b.Method("OnOpened", &EventSink::OnOpened)
+        .Method("OnOpenEnd", &EventSink::OnOpenEnd)
+        .Method("Step", &EventSink::Step);
 }

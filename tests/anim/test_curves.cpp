@@ -46,8 +46,8 @@ TEST_F(Curves, EvaluateMatchesHandComputedValues) {
         {"loop before the start", Wrapped(ease, WrapMode::Loop, WrapMode::Clamp), -0.75f, 0.15625f},
         {"ping-pong comes back", Wrapped(ease, WrapMode::Clamp, WrapMode::PingPong), 1.25f, 0.84375f},
         {"an infinite tangent steps", AnimationCurve{Keyframe(0, 2, 0, inf), Keyframe(1, 5)}, 0.99f, 2.0f},
-        {"default weights are plain Hermite", AnimationCurve{Keyframe(0, 0, 0, 2, 0, 1.0f / 3), Keyframe(1, 1, 0, 0, 1.0f / 3, 0)},
-         0.3f, 0.51f},
+        {"default weights are plain Hermite",
+         AnimationCurve{Keyframe(0, 0, 0, 2, 0, 1.0f / 3), Keyframe(1, 1, 0, 0, 1.0f / 3, 0)}, 0.3f, 0.51f},
         {"weighted handles bend the timing", AnimationCurve{heavy, light}, 0.5f, 0.1101184f},
     };
     for (const EvalCase& c : cases) EXPECT_NEAR(c.curve.Evaluate(c.time), c.expected, 2e-5f) << c.what;

@@ -58,7 +58,8 @@ protected:
         for (int i = 0; i < n; ++i) engine::World::Get().Frame(engine::Time::fixedDeltaTime());
     }
 
-    static engine::GameObject* Object(const std::string& name, engine::Vector2 at, engine::Transform* parent = nullptr) {
+    static engine::GameObject* Object(const std::string& name, engine::Vector2 at,
+                                      engine::Transform* parent = nullptr) {
         engine::GameObject* go = engine::GameObject::Create(name, parent);
         go->transform()->SetPosition({at.x, at.y, 0.0f});
         return go;

@@ -187,8 +187,8 @@ TEST_F(Contacts, DisablingAColliderEndsItsContacts) {
     Steps(20);
     floor->SetEnabled(false);
     Steps(40);
-    EXPECT_EQ(log->Folded(), (std::vector<std::string>{"CollisionEnter Ground", "CollisionStay Ground",
-                                                       "CollisionExit Ground"}));
+    EXPECT_EQ(log->Folded(),
+              (std::vector<std::string>{"CollisionEnter Ground", "CollisionStay Ground", "CollisionExit Ground"}));
     EXPECT_LT(Pos(crate).y, 0.0f);
 }
 

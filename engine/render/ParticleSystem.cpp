@@ -88,7 +88,8 @@ void ParticleSystem::Clear(bool withChildren) {
 
 void ParticleSystem::Emit(int count) {
     Seed();
-    for (int i = 0; i < count && static_cast<int>(particles_.size()) < std::max(maxParticles, 0); ++i) Spawn();
+    const int limit = std::clamp(maxParticles, 0, kMaxParticles);
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < limit; ++i) Spawn();
 }
 
 void ParticleSystem::Spawn() {

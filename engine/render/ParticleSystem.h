@@ -43,7 +43,8 @@ public:
     float shapeRadius = 0.0f; // particles start within this distance of the object
     float direction = 90.0f;
     float spread = 30.0f;
-    int maxParticles = 1000;
+    int maxParticles = 1000; // at most kMaxParticles
+    static constexpr int kMaxParticles = 100000;
     bool worldSpace = true; // particles stay where they were emitted when the object moves
     ParticleShape particleShape = ParticleShape::Circle;
     bool autoRandomSeed = true;

@@ -14,17 +14,28 @@ static_assert(offsetof(ScreenVertex, u) == offsetof(SDL_Vertex, tex_coord));
 
 namespace {
 
+// Counts window renderers; a copy made for an earlier one died with it.
+uint64_t& Generation() {
+    static uint64_t generation = 1;
+    return generation;
+}
+
 // The window renderer's copy of a texture, dropped with the texture.
 struct Upload {
     SDL_Texture* texture = nullptr;
+    uint64_t generation = 0;
     ~Upload() {
-        if (texture) SDL_DestroyTexture(texture);
+        if (texture && generation == Generation()) SDL_DestroyTexture(texture);
     }
 };
 
 SDL_Texture* TextureFor(SDL_Renderer* renderer, const Texture2D& tex) {
     auto& t = const_cast<Texture2D&>(tex);
     auto* up = static_cast<Upload*>(t.backendData.get());
+    if (up && up->generation != Generation()) {
+        t.backendData.reset();
+        up = nullptr;
+    }
     if (!up) {
         auto owned = std::make_shared<Upload>();
         owned->texture =
@@ -33,6 +44,7 @@ SDL_Texture* TextureFor(SDL_Renderer* renderer, const Texture2D& tex) {
             Log::Error(std::string("cannot make a window texture: ") + SDL_GetError());
             return nullptr;
         }
+        owned->generation = Generation();
         SDL_SetTextureBlendMode(owned->texture, SDL_BLENDMODE_BLEND);
         up = owned.get();
         t.backendData = owned;
@@ -46,6 +58,8 @@ SDL_Texture* TextureFor(SDL_Renderer* renderer, const Texture2D& tex) {
 }
 
 } // namespace
+
+void SdlTarget::RendererGone() { ++Generation(); }
 
 int SdlTarget::width() const {
     int w = 0, h = 0;

@@ -18,6 +18,9 @@ public:
     void ClearGradient(Color32 top, Color32 bottom) override;
     void Draw(const DrawList& list) override;
 
+    // The window's renderer is about to be destroyed, and every texture copy made for it with it.
+    static void RendererGone();
+
 private:
     SDL_Renderer* renderer_;
 };

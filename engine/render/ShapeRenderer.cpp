@@ -64,18 +64,21 @@ const Geometry& ShapeRenderer::BuildGeometry(float ppu) {
         return geometry_;
     }
     const Rect r = localRect();
+    // A figure from data is kept within what a curve on screen can use.
+    const int fixedSegments = segments > 0 ? std::min(segments, 512) : 0;
     switch (shape) {
     case ShapeKind::Rectangle:
         ShapeBuilder::RectOutline(outline_, r);
         break;
     case ShapeKind::RoundedRectangle: {
-        int perCorner = segments > 0 ? segments : std::max(2, ShapeBuilder::SegmentsFor(cornerRadius * ppu) / 4);
+        int perCorner =
+            fixedSegments > 0 ? fixedSegments : std::max(2, ShapeBuilder::SegmentsFor(cornerRadius * ppu) / 4);
         ShapeBuilder::RoundedRectOutline(outline_, r, cornerRadius, perCorner);
         break;
     }
     case ShapeKind::Circle: {
         Vector2 radii{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
-        int n = segments > 0 ? segments : ShapeBuilder::SegmentsFor(std::max(radii.x, radii.y) * ppu);
+        int n = fixedSegments > 0 ? fixedSegments : ShapeBuilder::SegmentsFor(std::max(radii.x, radii.y) * ppu);
         ShapeBuilder::EllipseOutline(outline_, r.center(), radii, n);
         break;
     }

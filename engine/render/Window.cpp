@@ -106,6 +106,7 @@ void Window::Close() {
     RenderSystem::Get().SetWindowTarget(nullptr, nullptr);
     s.target.reset();
     s.memory.reset();
+    SdlTarget::RendererGone();
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     if (s.window) SDL_DestroyWindow(s.window);
     s.renderer = nullptr;

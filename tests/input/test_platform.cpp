@@ -7,6 +7,7 @@
 #include "engine/input/DesktopPlatform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/ShapeRenderer.h"
@@ -138,6 +139,25 @@ TEST_F(PlatformTest, FramesAreDrawnIntoTheWindowEitherWay) {
     auto* box = GameObject::Create("Box")->AddComponent<ShapeRenderer>();
     box->shape = ShapeKind::RoundedRectangle;
     box->color = Color::red;
+    // A textured quad off to the right: the texture is uploaded to each new window renderer.
+    auto* quad = GameObject::Create("Quad")->AddComponent<MeshRenderer>();
+    quad->transform()->SetPosition({3, 0, 0});
+    quad->mesh = std::make_shared<Mesh>();
+    quad->mesh->vertices = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    quad->mesh->uv = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    quad->mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+    quad->mesh->RecalculateBounds();
+    auto texture = std::make_shared<Texture2D>(4, 4);
+    texture->Fill(Color32(0, 0, 255, 255));
+    quad->material().mainTexture = texture;
+    auto readPixel = [](int x, int y) {
+        Uint32 pixel = 0;
+        SDL_Rect at{x, y, 1, 1};
+        EXPECT_EQ(SDL_RenderReadPixels(Window::sdlRenderer(), &at, SDL_PIXELFORMAT_RGBA32, &pixel, 4), 0);
+        const auto* b = reinterpret_cast<const uint8_t*>(&pixel);
+        return Color32(b[0], b[1], b[2], b[3]);
+    };
+    const int quadX = static_cast<int>(cam->WorldToScreenPoint({3, 0, 0}).x);
     for (WindowDrawing mode : {WindowDrawing::Geometry, WindowDrawing::Memory}) {
         platform_.Close();
         WindowOptions options;
@@ -150,13 +170,9 @@ TEST_F(PlatformTest, FramesAreDrawnIntoTheWindowEitherWay) {
         EXPECT_TRUE(RenderSystem::Get().hasWindow());
         EXPECT_TRUE(box->isVisible());
         EXPECT_GT(RenderSystem::Get().stats().triangles, 2u);
-        // What the window shows, read back from SDL's renderer.
-        Uint32 pixel = 0;
-        SDL_Rect centre{320, 180, 1, 1};
-        ASSERT_EQ(SDL_RenderReadPixels(Window::sdlRenderer(), &centre, SDL_PIXELFORMAT_RGBA32, &pixel, 4), 0);
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&pixel);
-        EXPECT_EQ(bytes[0], 255);
-        EXPECT_EQ(bytes[1], 0);
+        // What the window shows, read back from SDL's renderer (rows from the top there).
+        EXPECT_EQ(readPixel(320, 180), Color32(255, 0, 0, 255));
+        EXPECT_EQ(readPixel(quadX, 180), Color32(0, 0, 255, 255));
     }
     EXPECT_FALSE(Log::Contains("drawing failed"));
     platform_.Close();

@@ -168,7 +168,7 @@ template <class T> struct FieldTraits<std::vector<T>> {
         v.clear();
         v.resize(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
-            ctx.fieldPath.push_back("[" + std::to_string(i) + "]");
+            ctx.fieldPath.push_back(std::string("[").append(std::to_string(i)).append("]"));
             FieldTraits<T>::Load(v[i], j[i], ctx);
             ctx.fieldPath.pop_back();
         }

@@ -24,7 +24,8 @@ void PlayerInfo::Reflect(engine::ClassBuilder<engine::Component>& b) {
         .Field("gemsLikeReward", &PlayerInfo::gemsLikeReward)
         .Field("gemsRateReward", &PlayerInfo::gemsRateReward)
         .Field("boostSouls", &PlayerInfo::boostSouls)
-        .Field("boostGems", &PlayerInfo::boostGems);
+        .Field("boostGems", &PlayerInfo::boostGems)
+        .Field("levelCostCurve", &PlayerInfo::levelCostCurve);
     b.Method("SendNotification", &PlayerInfo::SendNotification)
         .Method("GAStartSession", &PlayerInfo::GAStartSession)
         .Method("GAEndSession", &PlayerInfo::GAEndSession);
@@ -241,7 +242,7 @@ int PlayerInfo::StarCostFromCurve(float c) {
 }
 
 int PlayerInfo::GetlevelStarCost(int forLevel) const {
-    float c = levelCostCurve ? levelCostCurve(static_cast<float>(forLevel)) : 3.0f;
+    float c = levelCostCurve.length() > 0 ? levelCostCurve.Evaluate(static_cast<float>(forLevel)) : 3.0f;
     return StarCostFromCurve(c);
 }
 

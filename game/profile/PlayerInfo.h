@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/anim/AnimationCurve.h"
+
 #include "engine/core/Dictionary.h"
 #include "game/foundation/IntEnc.h"
 #include "game/foundation/Singleton.h"
@@ -37,8 +39,8 @@ public:
     engine::Dictionary<SkinPartType, IntEnc> skinParts; // the worn part of each slot
     int levelStarCost = 0;                              // stars that fill the current level's bar
     float stars = 0.0f;                                 // stars on the current level's bar
-    // Star cost by level; absent means 3 for every level. Set in code until templates carry curves.
-    std::function<float(float level)> levelCostCurve;
+    // Star cost by level; a curve without keys counts as absent, which means 3 for every level.
+    engine::AnimationCurve levelCostCurve;
     bool startSession = false;
     bool isDeserialize = false;
     uint8_t roomSize = 1; // player count of offline rooms and rooms run with bots

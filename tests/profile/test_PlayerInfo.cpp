@@ -95,7 +95,8 @@ TEST_F(PlayerInfoTest, LevelResetRunsOnceAndRewardsAreNotGrantedTwice) {
 
 TEST_F(PlayerInfoTest, StarsCarryOverSeveralLevels) {
     PlayerInfo* p = StartRun();
-    p->levelCostCurve = [](float level) { return level == 2.0f ? 4.0f : 10.0f; };
+    // Flat keys: 10 everywhere but 4 at level 2.
+    p->levelCostCurve = engine::AnimationCurve({{1.0f, 10.0f}, {2.0f, 4.0f}, {3.0f, 10.0f}, {100.0f, 10.0f}});
     std::vector<int> granted;
     ProfileHooks::grantLevelRewards = [&](int level) { granted.push_back(level); };
     p->stars = 2.0f;
@@ -122,7 +123,7 @@ TEST_F(PlayerInfoTest, StarsCarryOverSeveralLevels) {
 
 TEST_F(PlayerInfoTest, StarLoopEndsOnFreeLevelsAndImpossibleAmounts) {
     PlayerInfo* p = StartRun();
-    p->levelCostCurve = [](float) { return 0.2f; }; // rounds to a cost of 0, which counts as 1
+    p->levelCostCurve = engine::AnimationCurve::Constant(0.0f, 100.0f, 0.2f); // a cost of 0, which counts as 1
     p->AddStarAndSerrialize(3.5f, false);
     EXPECT_EQ(p->level(), 2);
     EXPECT_EQ(p->levelStarCost, 0);
@@ -145,7 +146,7 @@ TEST_F(PlayerInfoTest, StarCostRoundsTheCurveValue) {
     for (auto [c, cost] : cases) EXPECT_EQ(PlayerInfo::StarCostFromCurve(c), cost) << c;
     PlayerInfo* p = StartRun();
     EXPECT_EQ(p->GetlevelStarCost(40), 3);
-    p->levelCostCurve = [](float level) { return level * 1.5f; };
+    p->levelCostCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 100.0f, 150.0f);
     EXPECT_EQ(p->GetlevelStarCost(40), 60);
 }
 

@@ -172,6 +172,9 @@ bool DesktopPlatform::Handle(const SDL_Event& e) {
             break;
         }
         break;
+    case SDL_TEXTINPUT:
+        Input::InjectText(e.text.text);
+        break;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         Input::InjectMouseMove(ToScreen(e.motion.x, e.motion.y));

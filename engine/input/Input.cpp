@@ -37,6 +37,7 @@ struct State {
     std::array<bool, kButtons> held{}, pressed{}, released{};
     std::array<bool, kKeys> keyHeld{}, keyPressed{}, keyReleased{};
     bool leftHeldByEvents = false; // as of the last injected event, for finger 0
+    std::string pendingText, text;
 };
 
 State& S() {
@@ -164,6 +165,8 @@ void Input::BeginFrame(float deltaTime) {
     s.released.fill(false);
     s.keyPressed.fill(false);
     s.keyReleased.fill(false);
+    s.text.swap(s.pendingText);
+    s.pendingText.clear();
 
     std::vector<Event> events;
     events.swap(s.pending);
@@ -254,6 +257,10 @@ void Input::InjectMouseButton(int button, bool down, Vector2 p) {
         Push({Event::TouchUp, 0, false, p});
     s.leftHeldByEvents = down;
 }
+
+const std::string& Input::inputString() { return S().text; }
+
+void Input::InjectText(std::string_view utf8) { S().pendingText.append(utf8); }
 
 void Input::InjectTouchDown(int id, Vector2 p) { Push({Event::TouchDown, id, true, p}); }
 void Input::InjectTouchMove(int id, Vector2 p) { Push({Event::TouchMove, id, false, p}); }

@@ -4,6 +4,8 @@
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -32,6 +34,8 @@ public:
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
     static bool anyKeyDown();
+    // Text typed this frame (UTF-8), as the keyboard's layout and input method made it.
+    static const std::string& inputString();
 
     // ---- events: the window feeds these, tests call them directly ----
     static void InjectMouseMove(Vector2 position);
@@ -41,6 +45,7 @@ public:
     static void InjectTouchUp(int fingerId, Vector2 position);
     static void InjectTouchCancel(int fingerId);
     static void InjectKey(KeyCode key, bool down);
+    static void InjectText(std::string_view utf8);
 
     // Applies the events received since the last call (the frame's start does this).
     static void BeginFrame(float deltaTime);

@@ -77,7 +77,8 @@ Component* MatchingComponent(Component* original, const RemapTable& table) {
 namespace {
 // Places a fresh, not yet awake copy, then wakes it, so Awake sees the final placement.
 GameObject* Place(GameObject* original, GameObject* copy, Transform* parent, const Vector3* position,
-                  const Quaternion* rotation, bool worldPositionStays) {
+                  const Quaternion* rotation, bool worldPositionStays,
+                  const std::function<void(GameObject*)>* beforeWake = nullptr) {
     World& world = World::Get();
     world.SuspendWake(true);
     copy->SetName(original->name() + "(Clone)");
@@ -92,6 +93,7 @@ GameObject* Place(GameObject* original, GameObject* copy, Transform* parent, con
         t->SetPosition(worldPos);
         t->SetRotation(worldRot);
     }
+    if (beforeWake && *beforeWake) World::Guard("Instantiate", nullptr, [&] { (*beforeWake)(copy); });
     world.SuspendWake(false);
     detail::WakeTree(copy);
     return copy;
@@ -114,6 +116,16 @@ GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotat
     }
     RemapTable table;
     return Place(original, detail::CloneTree(original, table), parent, &position, &rotation, false);
+}
+
+GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotation, Transform* parent,
+                        const std::function<void(GameObject*)>& beforeWake) {
+    if (!original) {
+        Log::Error("Instantiate: the original is none");
+        return nullptr;
+    }
+    RemapTable table;
+    return Place(original, detail::CloneTree(original, table), parent, &position, &rotation, false, &beforeWake);
 }
 
 } // namespace engine

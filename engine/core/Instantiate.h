@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 
+#include <functional>
+
 namespace engine {
 
 // Deep copies of a template or of a live object: the subtree with its components' configured
@@ -9,6 +11,10 @@ namespace engine {
 // once when it is active (and, for an inactive template, at its first activation).
 GameObject* Instantiate(GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
 GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+// The same, with `beforeWake` run on the placed copy before any of its hooks (networked objects hand
+// their ids and data over here, so Awake already sees them).
+GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotation, Transform* parent,
+                        const std::function<void(GameObject*)>& beforeWake);
 
 // Instantiating a component copies its object (even a child inside a template) and returns the
 // copy's matching component.

@@ -22,20 +22,14 @@ PhotonView* NetObjects::Build(NetClient& client, const NetObjectInfo& info) {
         Log::Error("net: template '" + info.path + "' has no PhotonView at its root");
         return nullptr;
     }
-    // Built asleep, so that Awake already sees the view id, the owner and the instantiation data.
-    RemapTable table;
-    GameObject* copy = detail::CloneTree(original, table);
-    PhotonView* view = copy->GetComponent<PhotonView>();
-    view->SetInstantiation(info);
-    client.BindView(view, info.viewId);
-
-    World& world = World::Get();
-    world.SuspendWake(true);
-    copy->SetName(original->name() + "(Clone)");
-    copy->transform()->SetPosition(info.position);
-    copy->transform()->SetRotation(info.rotation);
-    world.SuspendWake(false);
-    detail::WakeTree(copy);
+    // Awake already sees the view id, the owner and the instantiation data.
+    PhotonView* view = nullptr;
+    GameObject* copy = engine::Instantiate(original, info.position, info.rotation, nullptr, [&](GameObject* go) {
+        view = go->GetComponent<PhotonView>();
+        view->SetInstantiation(info);
+        client.BindView(view, info.viewId);
+    });
+    if (!copy || !view) return nullptr;
 
     // The creation hook, once, for every component that has one.
     std::vector<Ref<Component>> components;

@@ -77,6 +77,14 @@ void BM_DrawFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
 
+// The same without smoothed edges: what the soft rims cost.
+void BM_DrawFrameHardEdges(benchmark::State& state) {
+    RenderSystem::Get().SetFeather(0.0f);
+    BM_DrawFrame(state);
+    RenderSystem::Get().SetFeather(1.0f);
+}
+BENCHMARK(BM_DrawFrameHardEdges)->Unit(benchmark::kMillisecond);
+
 void BM_SkinEightFigures(benchmark::State& state) {
     auto puppets = BuildScene(0, 8);
     float t = 0;

@@ -1,5 +1,6 @@
 #include "RenderFixture.h"
 
+#include "engine/core/Random.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/RenderTexture.h"
@@ -23,34 +24,63 @@ ScreenVertex V(float x, float y, Color32 c, float u = 0, float v = 0) {
     return s;
 }
 
-// Quad (x0, y0)-(x1, y1) in top-left pixel coordinates as two triangles sharing a diagonal.
-void Quad(DrawList& list, float x0, float y0, float x1, float y1, Color32 c) {
-    int a = list.AddVertex(V(x0, y0, c)), b = list.AddVertex(V(x1, y0, c)), d = list.AddVertex(V(x1, y1, c)),
-        e = list.AddVertex(V(x0, y1, c));
-    list.AddTriangle(a, b, d);
-    list.AddTriangle(a, d, e);
-}
-
 Color32 TopLeft(const Texture2D& t, int x, int row) { return t.rows()[row * t.width() + x]; }
 
 } // namespace
 
-TEST_F(RenderFixture, RasterizerCoversEachPixelOnceAlongSharedEdges) {
-    Texture2D img(16, 16);
+TEST_F(RenderFixture, RasterizerFillsFansExactlyOnce) {
+    // Fans around a centre of random star-shaped polygons, some with every corner on a pixel centre (so edges
+    // run through many centres), some nearly flat. Pixels whose centre lies inside are blended exactly once,
+    // on the spokes between triangles too; those outside are untouched.
+    RandomStream rnd(11);
+    Texture2D img(64, 64);
     Rasterizer r(img);
-    r.Clear(Color32(0, 0, 0, 255));
-    DrawList list;
-    // Two half-transparent quads that share an edge at x = 8, each split along its diagonal.
-    Quad(list, 2, 2, 8, 14, Color32(255, 255, 255, 128));
-    Quad(list, 8, 2, 14, 14, Color32(255, 255, 255, 128));
-    r.Draw(list);
-    const Color32 once = TopLeft(img, 5, 5);
-    EXPECT_EQ(once.r, 128);
-    for (int row = 0; row < 16; ++row)
-        for (int x = 0; x < 16; ++x) {
-            bool inside = x >= 2 && x < 14 && row >= 2 && row < 14;
-            EXPECT_EQ(TopLeft(img, x, row).r, inside ? once.r : 0) << x << "," << row;
+    for (int round = 0; round < 24; ++round) {
+        r.Clear(Color32(0, 0, 0, 255));
+        DrawList list;
+        const Color32 half(255, 255, 255, 128);
+        const int n = 3 + round % 9;
+        const bool onCentres = round % 3 == 0, flat = round % 3 == 1;
+        auto snap = [&](Vector2 p) { return onCentres ? Vector2(std::floor(p.x) + 0.5f, std::floor(p.y) + 0.5f) : p; };
+        const Vector2 c = snap({rnd.Range(24.0f, 40.0f), rnd.Range(24.0f, 40.0f)});
+        std::vector<Vector2> corners;
+        for (int i = 0; i < n; ++i) {
+            float a = 6.2831853f * (i + rnd.Range(0.0f, 0.6f)) / n, rad = rnd.Range(8.0f, 19.0f);
+            corners.push_back(snap({c.x + std::cos(a) * rad, c.y + std::sin(a) * rad * (flat ? 0.05f : 1.0f)}));
         }
+        const int centre = list.AddVertex(V(c.x, c.y, half));
+        for (Vector2 p : corners) list.AddVertex(V(p.x, p.y, half));
+        for (int i = 0; i < n; ++i) list.AddTriangle(centre, 1 + i, 1 + (i + 1) % n);
+        r.Draw(list);
+        auto angle = [&](Vector2 p) {
+            float a = std::atan2(p.y - c.y, p.x - c.x);
+            return a < 0 ? a + 6.2831853f : a;
+        };
+        for (int row = 0; row < 64; ++row)
+            for (int x = 0; x < 64; ++x) {
+                const uint8_t v = TopLeft(img, x, row).r;
+                ASSERT_TRUE(v == 0 || v == 128) << "round " << round << " at " << x << "," << row << ": " << int(v);
+                const Vector2 p{x + 0.5f, row + 0.5f};
+                if ((p - c).magnitude() < 0.02f) continue;
+                // The sector of the fan holding the pixel, then which side of its outer edge it lies on.
+                const float ap = angle(p);
+                int sector = n - 1;
+                for (int i = 0; i < n; ++i) {
+                    float a0 = angle(corners[i]), a1 = angle(corners[(i + 1) % n]);
+                    bool in = a0 <= a1 ? (ap >= a0 && ap < a1) : (ap >= a0 || ap < a1);
+                    if (in) sector = i;
+                }
+                const Vector2 a = corners[sector], d = (corners[(sector + 1) % n] - a).normalized();
+                const float sideP = d.x * (p.y - a.y) - d.y * (p.x - a.x);
+                const float sideC = d.x * (c.y - a.y) - d.y * (c.x - a.x);
+                const float inside = sideC > 0 ? sideP : -sideP;
+                if (inside > 0.01f) {
+                    ASSERT_EQ(v, 128) << "hole in round " << round << " at " << x << "," << row;
+                } else if (inside < -0.01f) {
+                    ASSERT_EQ(v, 0) << "spill in round " << round << " at " << x << "," << row;
+                }
+            }
+    }
 }
 
 TEST_F(RenderFixture, RasterizerBlendsColoursTexturesAndClipsHugeTriangles) {

@@ -112,7 +112,7 @@ TEST_F(PlatformTest, PointerTouchAndBackEventsBecomeInput) {
     EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Ended);
 }
 
-TEST_F(PlatformTest, LosingFocusOrMinimisingPausesOnceAndClosingQuits) {
+TEST_F(PlatformTest, WindowEventsPauseResizeAndQuit) {
     auto* events = GameObject::Create("Listener")->AddComponent<AppEvents>();
     PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
     PushWindow(SDL_WINDOWEVENT_MINIMIZED);
@@ -127,6 +127,12 @@ TEST_F(PlatformTest, LosingFocusOrMinimisingPausesOnceAndClosingQuits) {
     ASSERT_TRUE(PumpAndFrame());
     EXPECT_EQ(events->seen, (std::vector<std::string>{"blur", "pause", "focus", "resume"}));
     EXPECT_TRUE(Application::isFocused());
+    // A new window size becomes the screen size.
+    SDL_SetWindowSize(Window::sdlWindow(), 800, 400);
+    PushWindow(SDL_WINDOWEVENT_SIZE_CHANGED);
+    ASSERT_TRUE(PumpAndFrame());
+    EXPECT_EQ(Screen::width(), 800);
+    EXPECT_EQ(Screen::height(), 400);
     PushWindow(SDL_WINDOWEVENT_CLOSE);
     EXPECT_FALSE(platform_.PumpEvents());
 }

@@ -23,32 +23,6 @@ inline int64_t CeilDiv(int64_t a, int64_t b) { // b > 0
     return (a % b != 0 && a > 0) ? q + 1 : q;
 }
 
-// A coordinate on the 1/256-pixel grid, rounded half away from zero (inline: this runs for every corner).
-inline int64_t Snap(float x) {
-    const float f = x * static_cast<float>(kSub);
-    int64_t i = static_cast<int64_t>(f);
-    const float frac = f - static_cast<float>(i);
-    if (frac >= 0.5f)
-        ++i;
-    else if (frac <= -0.5f)
-        --i;
-    return i;
-}
-
-// floor(a / b) and the remainder in [0, b), for b > 0 and |a| < 2^53. The double quotient is off by at
-// most one; the integer remainder check puts it right.
-inline void DivFloor(int64_t a, int64_t b, int64_t& q, int64_t& r) {
-    q = static_cast<int64_t>(std::floor(static_cast<double>(a) / static_cast<double>(b)));
-    r = a - q * b;
-    if (r < 0) {
-        --q;
-        r += b;
-    } else if (r >= b) {
-        ++q;
-        r -= b;
-    }
-}
-
 // (s * a + d * (255 - a)) / 255, rounded.
 inline uint8_t Mix(uint32_t s, uint32_t d, uint32_t a) {
     uint32_t t = s * a + d * (255u - a) + 128u;
@@ -201,8 +175,8 @@ void Rasterizer::Raster(const ScreenVertex& va, const ScreenVertex& vb, const Sc
     const ScreenVertex* v[3] = {&va, &vb, &vc};
     int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
-        X[i] = Snap(v[i]->x);
-        Y[i] = Snap(v[i]->y);
+        X[i] = static_cast<int64_t>(std::lrint(v[i]->x * kSub));
+        Y[i] = static_cast<int64_t>(std::lrint(v[i]->y * kSub));
     }
     int64_t area2 = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
     if (area2 == 0) return;
@@ -255,50 +229,27 @@ void Rasterizer::Raster(const ScreenVertex& va, const ScreenVertex& vb, const Sc
         }
     }
 
-    // Each sloped edge bounds the row's span at PX = M / D (M linear in the row, D = |A|). The quotient and
-    // remainder are carried from row to row in integers, so the bound is exact without a division per row
-    // and triangles that share an edge agree on every pixel along it.
-    struct Walker {
-        int64_t q = 0, r = 0, dq = 0, dr = 0, d = 1;
-        bool lower = false; // bounds the span from the left
-    };
-    Walker walk[3];
-    int flatEdges[3], nFlat = 0, nWalk = 0;
-    const int64_t PY0 = int64_t(y0) * kSub + kSub / 2;
-    for (int i = 0; i < 3; ++i) {
-        if (A[i] == 0) {
-            flatEdges[nFlat++] = i;
-            continue;
-        }
-        // A > 0: PX >= -K / A, so M = -K and the bound is ceil(M / D).
-        // A < 0: PX <= K / -A, so M = K and the bound is floor(M / D).
-        Walker& w = walk[nWalk++];
-        w.lower = A[i] > 0;
-        w.d = w.lower ? A[i] : -A[i];
-        const int64_t K0 = B[i] * PY0 + C[i], dK = B[i] * kSub;
-        const int64_t M0 = w.lower ? -K0 : K0, dM = w.lower ? -dK : dK;
-        DivFloor(M0, w.d, w.q, w.r);
-        DivFloor(dM, w.d, w.dq, w.dr);
-    }
-
     for (int py = y0; py <= y1; ++py) {
         const int64_t PY = int64_t(py) * kSub + kSub / 2;
         int64_t lo = bx0, hi = bx1;
         bool empty = false;
-        for (int k = 0; k < nFlat; ++k) empty = empty || B[flatEdges[k]] * PY + C[flatEdges[k]] < 0;
-        for (int k = 0; k < nWalk; ++k) {
-            Walker& w = walk[k];
-            if (w.lower) {
-                const int64_t pxMin = w.q + (w.r != 0);
-                lo = std::max(lo, -((kSub / 2 - pxMin) >> kSubBits)); // ceil((pxMin - 128) / 256)
-            } else {
-                hi = std::min(hi, (w.q - kSub / 2) >> kSubBits); // floor((pxMax - 128) / 256)
+        for (int i = 0; i < 3 && !empty; ++i) {
+            const int64_t K = B[i] * PY + C[i];
+            if (A[i] == 0) {
+                empty = K < 0;
+                continue;
             }
-            w.q += w.dq;
-            w.r += w.dr;
-            if (w.r >= w.d) {
-                w.r -= w.d;
-                ++w.q;
+            // The edge crosses the row at PX = -K / A. K and A are integers below 2^53; where the crossing lies
+            // within the picture the quotient is below 2^24, so in double it is exact when it is a whole number
+            // and never rounds onto one when it is not. Floor and ceil are then exact, and triangles sharing
+            // the edge agree on every pixel along it. (Crossings far outside are clamped to the box anyway.)
+            const double cross = static_cast<double>(-K) / static_cast<double>(A[i]);
+            if (A[i] > 0) { // PX >= cross
+                const int64_t pxMin = static_cast<int64_t>(std::ceil(cross));
+                lo = std::max(lo, -((kSub / 2 - pxMin) >> kSubBits)); // ceil((pxMin - 128) / 256)
+            } else {                                                  // PX <= cross
+                const int64_t pxMax = static_cast<int64_t>(std::floor(cross));
+                hi = std::min(hi, (pxMax - kSub / 2) >> kSubBits); // floor((pxMax - 128) / 256)
             }
         }
         if (empty || lo > hi) continue;

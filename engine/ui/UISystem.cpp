@@ -155,6 +155,7 @@ void UISystem::DrawCanvas(Canvas& canvas, DrawContext& ctx) {
                 if (mesh_.empty()) return;
                 // The graphic's own colour goes in before effects, so a shadow keeps its colour.
                 const Color own = g->colorInMesh() ? g->tint() : g->drawColor();
+                if (own.a <= 0.0f) return; // invisible (raycast-only) graphics draw nothing
                 for (UIMesh::Part& part : mesh_.parts()) MeshClip::Tint(part.geometry, own);
                 for (MeshEffect* e : go->GetComponents<MeshEffect>())
                     if (e->enabled()) e->ModifyMesh(mesh_, *g, mc);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Settings.h"
@@ -20,7 +21,7 @@
 
 // A clean world, a headless 800 x 600 screen, no fingers down, and helpers to build interfaces.
 class UIFixture : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         engine::World::Get().Clear();
         engine::Resources::UnloadAll();

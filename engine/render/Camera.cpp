@@ -1,6 +1,8 @@
 #include "engine/render/Camera.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Reflect.h"
 #include "engine/render/Material.h"
@@ -27,6 +29,7 @@ void Camera::Reflect(ClassBuilder<Component>& b) {
         .Field("farClipPlane", &Camera::farClipPlane)
         .Field("depth", &Camera::depth)
         .Field("cullingMask", &Camera::cullingMask)
+        .Field("cullingLayers", &Camera::cullingLayers)
         .Field("clearFlags", &Camera::clearFlags)
         .Field("backgroundColor", &Camera::backgroundColor)
         .Field("skyTopColor", &Camera::skyTopColor)
@@ -36,6 +39,19 @@ void Camera::Reflect(ClassBuilder<Component>& b) {
         .Field("fogStart", &Camera::fogStart)
         .Field("fogEnd", &Camera::fogEnd);
     b.Method("Render", &Camera::Render);
+}
+
+void Camera::OnAfterDeserialize() {
+    if (cullingLayers.empty()) return;
+    int mask = 0;
+    for (const std::string& name : cullingLayers) {
+        int layer = LayerMask::NameToLayer(name);
+        if (layer < 0)
+            Log::Error("camera \"" + this->name() + "\": unknown layer \"" + name + "\"");
+        else
+            mask |= 1 << layer;
+    }
+    cullingMask = mask;
 }
 
 std::vector<Camera*>& Camera::Registry() {

@@ -6,6 +6,7 @@
 #include "engine/render/Ray.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -34,6 +35,8 @@ public:
     float farClipPlane = 1000.0f;
     float depth = 0.0f;   // cameras draw in ascending depth
     int cullingMask = -1; // object layers drawn (bit i = layer i)
+    // In data the layers may be named instead: "cullingLayers": ["UI", "UICharacter"] sets the mask.
+    std::vector<std::string> cullingLayers;
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     Color skyTopColor{0.25f, 0.55f, 0.92f, 1.0f};
@@ -80,6 +83,7 @@ public:
     Color SkyTop() const;
     Color SkyBottom() const;
 
+    void OnAfterDeserialize() override;
     static void Reflect(ClassBuilder<Component>& b);
 
 private:

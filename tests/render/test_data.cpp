@@ -64,6 +64,9 @@ TEST_F(RenderFixture, RenderersLoadFromTemplatesAndCopyWithTheirMaterial) {
         {"type": "MeshRenderer", "mesh": {"vertices": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [0,1,2],
                                           "colors": ["#FF0000", "#00FF00", "#0000FF"]}}
       ]})";
+    std::ofstream(dir / "Layers.json") << R"({"Default": 0, "UI": 5, "UICharacter": 8})";
+    std::ofstream(dir / "Resources" / "UiCamera.json") << R"({"name": "UiCamera", "components": [
+        {"type": "Camera", "orthographic": true, "clearFlags": "Nothing", "cullingLayers": ["UI", "UICharacter"]}]})";
     std::ofstream(dir / "Resources" / "Broken.json") << R"({
       "name": "Broken",
       "components": [{"type": "ShapeRenderer", "shape": "Star", "color": "not a colour"},
@@ -95,6 +98,12 @@ TEST_F(RenderFixture, RenderersLoadFromTemplatesAndCopyWithTheirMaterial) {
     EXPECT_EQ(copy->GetComponent<MeshRenderer>()->mesh, mesh->mesh);
     copied->material().SetColor(Color::red);
     EXPECT_NE(shape->sharedMaterial->color(), Color::red);
+
+    auto* uiCamera = Resources::Load<Camera>("UiCamera");
+    ASSERT_NE(uiCamera, nullptr);
+    EXPECT_EQ(uiCamera->cullingMask, (1 << 5) | (1 << 8));
+    EXPECT_EQ(uiCamera->clearFlags, CameraClearFlags::Nothing);
+    EXPECT_EQ(Instantiate(uiCamera->gameObject())->GetComponent<Camera>()->cullingMask, (1 << 5) | (1 << 8));
 
     Log::Clear();
     Log::SetEcho(false);

@@ -13,19 +13,27 @@ void Toggle::Reflect(ClassBuilder<Component>& b) {
     b.Field("isOn", &Toggle::isOn_)
         .Field("toggleTransition", &Toggle::toggleTransition)
         .Field("graphic", &Toggle::graphic)
-        .Field("group", &Toggle::group)
+        .Field("group", &Toggle::group_)
         .Field("onValueChanged", &Toggle::onValueChanged);
     b.Method("SetIsOn", &Toggle::SetIsOn);
 }
 
+void Toggle::SetGroup(ToggleGroup* g) {
+    if (group_ && isActiveAndEnabled()) group_->UnregisterToggle(this);
+    group_ = g;
+    if (!g || !isActiveAndEnabled()) return;
+    g->RegisterToggle(this);
+    if (isOn_) g->NotifyToggleOn(this);
+}
+
 void Toggle::OnEnable() {
     Selectable::OnEnable();
-    if (group) group->RegisterToggle(this);
+    if (group_) group_->RegisterToggle(this);
     ShowGraphic(true);
 }
 
 void Toggle::OnDisable() {
-    if (group) group->UnregisterToggle(this);
+    if (group_) group_->UnregisterToggle(this);
     Selectable::OnDisable();
 }
 
@@ -35,13 +43,13 @@ void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
 void Toggle::Set(bool on, bool notify) {
     if (isOn_ == on) return;
     // The last toggle on in a group that needs one stays on.
-    if (!on && group && group->isActiveAndEnabled() && !group->allowSwitchOff && isActiveAndEnabled()) {
+    if (!on && group_ && group_->isActiveAndEnabled() && !group_->allowSwitchOff && isActiveAndEnabled()) {
         bool othersOn = false;
-        for (Toggle* t : group->ActiveToggles()) othersOn = othersOn || t != this;
+        for (Toggle* t : group_->ActiveToggles()) othersOn = othersOn || t != this;
         if (!othersOn) return;
     }
     isOn_ = on;
-    if (on && group && group->isActiveAndEnabled() && isActiveAndEnabled()) group->NotifyToggleOn(this);
+    if (on && group_ && group_->isActiveAndEnabled() && isActiveAndEnabled()) group_->NotifyToggleOn(this);
     ShowGraphic(toggleTransition == ToggleTransition::None);
     if (notify) onValueChanged.Invoke(isOn_);
 }

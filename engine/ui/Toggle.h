@@ -19,8 +19,10 @@ public:
 
     ToggleTransition toggleTransition = ToggleTransition::Fade;
     Ref<Graphic> graphic;
-    Ref<ToggleGroup> group;
     UIEvent<bool> onValueChanged;
+
+    ToggleGroup* group() const { return group_.get(); }
+    void SetGroup(ToggleGroup* group);
 
     bool isOn() const { return isOn_; }
     void SetIsOn(bool on);
@@ -36,6 +38,7 @@ private:
     void Set(bool on, bool notify);
     void ShowGraphic(bool instant);
     bool isOn_ = true;
+    Ref<ToggleGroup> group_;
 };
 
 // Toggles of which at most one is on (exactly one unless allowSwitchOff).

@@ -1,6 +1,8 @@
 #include "game/foundation/Utils.h"
 
 #include "engine/core/Numbers.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Utf8.h"
 
 #include <cmath>
 
@@ -44,4 +46,20 @@ void Utils::MoveToLayer(engine::Transform* root, int layer) {
     if (!root) return;
     root->gameObject()->SetLayer(layer);
     for (engine::Transform* c : root->children()) MoveToLayer(c, layer);
+}
+
+float Utils::GetWidth(engine::Text* mesh, bool& isFull) {
+    isFull = true;
+    if (!mesh) return 0.0f;
+    engine::Font* font = mesh->fontAsset();
+    if (!font) return 0.0f;
+    const std::string text = mesh->text();
+    font->RequestCharactersInTexture(text, mesh->fontSize, mesh->fontStyle);
+    float width = 0.0f;
+    for (char32_t ch : engine::Utf8::Decode(text)) {
+        engine::CharacterInfo info;
+        if (font->GetCharacterInfo(ch, info, mesh->fontSize, mesh->fontStyle)) width += static_cast<float>(info.advance);
+        else isFull = false;
+    }
+    return width;
 }

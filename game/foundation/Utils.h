@@ -7,6 +7,10 @@
 
 #include <string_view>
 
+namespace engine {
+class Text;
+}
+
 // The skin catalogue's types (game/profile), for the exclusion rule below.
 enum class SkinPartType : int;
 class SkinPartInfo;
@@ -22,6 +26,9 @@ public:
     // A descendant by exact name: direct children first, then each child's subtree in order.
     static engine::Transform* FindDeepChild(engine::Transform* aParent, std::string_view aName);
     static void MoveToLayer(engine::Transform* root, int layer);
+    // The text's width in font pixels at its size and style (before any scaling of its object): the sum
+    // of its characters' advances. A character the font lacks adds nothing and clears isFull.
+    static float GetWidth(engine::Text* mesh, bool& isFull);
 
     static bool HasFlag(int flag, int mask) {
         return (static_cast<unsigned>(mask) & ~static_cast<unsigned>(flag)) == 0;

@@ -233,8 +233,8 @@ GameObject* BuildMenuPanel() {
         Image* tabImg = Img(tab, "Pill", i == 2 ? Hex("#5B3FD1") : Hex("#E4E7F2"));
         auto* toggle = tab->gameObject()->AddComponent<Toggle>();
         toggle->targetGraphic = tabImg;
-        toggle->group = group;
         toggle->SetIsOnWithoutNotify(i == 2);
+        toggle->SetGroup(group);
         Label(Fill("Label", tab), tabs[i], 19, i == 2 ? Color::white : Hex("#6B7190"));
     }
 

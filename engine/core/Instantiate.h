@@ -29,27 +29,25 @@ void WakeTree(GameObject* root);
 Component* MatchingComponent(Component* original, const RemapTable& table);
 } // namespace detail
 
+namespace detail {
+// The copy's component at the same place among its object's components as the original's.
+template <class T> T* SameComponent(T* original, GameObject* copy) {
+    if (!copy) return nullptr;
+    const auto& src = original->gameObject()->components();
+    for (size_t i = 0; i < src.size() && i < copy->components().size(); ++i)
+        if (src[i].get() == original) return dynamic_cast<T*>(copy->components()[i].get());
+    return nullptr;
+}
+} // namespace detail
+
 template <class T> T* Instantiate(T* original, Transform* parent, bool worldPositionStays) {
     if (!original) return nullptr;
-    GameObject* copy = Instantiate(original->gameObject(), parent, worldPositionStays);
-    if (!copy) return nullptr;
-    // The copy's component at the same position among its object's components.
-    const auto& src = original->gameObject()->components();
-    for (size_t i = 0; i < src.size(); ++i)
-        if (src[i].get() == original && i < copy->components().size())
-            return dynamic_cast<T*>(copy->components()[i].get());
-    return nullptr;
+    return detail::SameComponent(original, Instantiate(original->gameObject(), parent, worldPositionStays));
 }
 
 template <class T> T* Instantiate(T* original, Vector3 position, Quaternion rotation, Transform* parent) {
     if (!original) return nullptr;
-    GameObject* copy = Instantiate(original->gameObject(), position, rotation, parent);
-    if (!copy) return nullptr;
-    const auto& src = original->gameObject()->components();
-    for (size_t i = 0; i < src.size(); ++i)
-        if (src[i].get() == original && i < copy->components().size())
-            return dynamic_cast<T*>(copy->components()[i].get());
-    return nullptr;
+    return detail::SameComponent(original, Instantiate(original->gameObject(), position, rotation, parent));
 }
 
 } // namespace engine

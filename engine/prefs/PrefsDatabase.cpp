@@ -1,5 +1,6 @@
 #include "engine/prefs/PrefsDatabase.h"
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 
@@ -58,34 +59,6 @@ int QueryInt(sqlite3* db, const char* sql, long long& value) {
     int rc = QueryOne(db, sql, text);
     if (rc == SQLITE_OK) value = text.empty() ? 0 : std::atoll(text.c_str());
     return rc;
-}
-
-std::string Timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%SZ", &tm);
-    return buf;
-}
-
-bool Exists(const std::string& p) {
-    std::error_code ec;
-    return std::filesystem::exists(p, ec);
-}
-
-// Renames the file and its WAL companions to one free timestamped name; never overwrites anything.
-bool MoveAside(const std::string& path, std::string& movedTo) {
-    std::string base = path + ".bad-" + Timestamp();
-    movedTo = base;
-    for (int n = 2; Exists(movedTo) || Exists(movedTo + "-wal") || Exists(movedTo + "-shm"); ++n)
-        movedTo = base + "-" + std::to_string(n);
-    std::error_code ec;
-    std::filesystem::rename(path, movedTo, ec);
-    if (ec) return false;
-    for (const char* suffix : {"-wal", "-shm"})
-        if (Exists(path + suffix)) std::filesystem::rename(path + suffix, movedTo + suffix, ec);
-    return true;
 }
 
 // Reads one row into the map; false when its value does not fit its type.
@@ -225,7 +198,7 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::Open(const std::string& path, Pref
     Outcome o = TryOpen(path, db, loaded, why);
     if (o == Outcome::NotAStore) {
         std::string movedTo;
-        if (!MoveAside(path, movedTo)) {
+        if (!DataFile::MoveAside(path, movedTo)) {
             Log::Error("prefs: " + path + " is not a preference store (" + why +
                        ") and cannot be moved aside; preferences are kept in memory only");
             return nullptr;

@@ -1,5 +1,6 @@
 #include "engine/services/ServiceDatabase.h"
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 
@@ -11,34 +12,6 @@
 
 namespace engine {
 namespace {
-
-bool Exists(const std::string& p) {
-    std::error_code ec;
-    return std::filesystem::exists(p, ec);
-}
-
-std::string Timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%SZ", &tm);
-    return buf;
-}
-
-// Renames the file and its journal companions to a free timestamped name; never overwrites anything.
-bool MoveAside(const std::string& path, std::string& movedTo) {
-    std::string base = path + ".bad-" + Timestamp();
-    movedTo = base;
-    for (int n = 2; Exists(movedTo) || Exists(movedTo + "-wal") || Exists(movedTo + "-shm"); ++n)
-        movedTo = base + "-" + std::to_string(n);
-    std::error_code ec;
-    std::filesystem::rename(path, movedTo, ec);
-    if (ec) return false;
-    for (const char* suffix : {"-wal", "-shm", "-journal"})
-        if (Exists(path + suffix)) std::filesystem::rename(path + suffix, movedTo + suffix, ec);
-    return true;
-}
 
 bool QueryInt(sqlite3* db, const char* sql, long long& out) {
     sqlite3_stmt* stmt = nullptr;
@@ -133,7 +106,7 @@ std::unique_ptr<ServiceDatabase> ServiceDatabase::Open(const std::string& path, 
     Outcome o = TryOpen(path, schema, db, why);
     if (o == Outcome::NotOurs && path != ":memory:") {
         std::string movedTo;
-        if (!MoveAside(path, movedTo)) {
+        if (!DataFile::MoveAside(path, movedTo)) {
             Log::Error(std::string(schema.service) + ": " + path + " does not hold the " + schema.service + " store (" +
                        why + ") and cannot be moved aside; nothing is recorded");
             return nullptr;

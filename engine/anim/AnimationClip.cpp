@@ -223,18 +223,9 @@ std::shared_ptr<const AnimationClip> AnimationClip::Load(std::string_view path) 
     const std::string file = Resources::FilePath(path);
     auto& cache = ClipCache();
     if (auto it = cache.find(file); it != cache.end()) return it->second;
-    std::ifstream in(file);
-    if (!in) {
-        Log::Error("AnimationClip: no clip \"" + std::string(path) + "\" (" + file + ")");
-        return nullptr;
-    }
-    Json j = Json::parse(in, nullptr, false);
+    Json j;
     LoadContext ctx;
-    ctx.file = file;
-    if (j.is_discarded()) {
-        ctx.Error("not valid JSON");
-        return nullptr;
-    }
+    if (!Resources::ReadData(path, "AnimationClip", j, ctx)) return nullptr;
     std::shared_ptr<AnimationClip> clip = FromJson(j, ctx);
     if (clip && clip->name.empty()) {
         const size_t slash = path.rfind('/');

@@ -174,18 +174,9 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_v
     const std::string file = Resources::FilePath(path);
     auto& cache = ControllerCache();
     if (auto it = cache.find(file); it != cache.end()) return it->second;
-    std::ifstream in(file);
-    if (!in) {
-        Log::Error("AnimatorController: no controller \"" + std::string(path) + "\" (" + file + ")");
-        return nullptr;
-    }
-    Json j = Json::parse(in, nullptr, false);
+    Json j;
     LoadContext ctx;
-    ctx.file = file;
-    if (j.is_discarded()) {
-        ctx.Error("not valid JSON");
-        return nullptr;
-    }
+    if (!Resources::ReadData(path, "AnimatorController", j, ctx)) return nullptr;
     std::shared_ptr<AnimatorController> c = FromJson(j, ctx);
     if (c && c->name.empty()) c->name = std::string(path);
     cache[file] = c;

@@ -174,6 +174,21 @@ std::string Resources::FilePath(std::string_view path) {
     return Paths::Join(Paths::Join(Paths::ContentDir(), "Resources"), Normalize(path) + ".json");
 }
 
+bool Resources::ReadData(std::string_view path, std::string_view kind, Json& out, LoadContext& ctx) {
+    ctx.file = FilePath(path);
+    std::ifstream in(ctx.file);
+    if (!in) {
+        Log::Error(std::string(kind) + ": no " + std::string(kind) + " \"" + std::string(path) + "\" (" + ctx.file + ")");
+        return false;
+    }
+    out = Json::parse(in, nullptr, false);
+    if (out.is_discarded()) {
+        ctx.Error("not valid JSON");
+        return false;
+    }
+    return true;
+}
+
 GameObject* Resources::Load(std::string_view rawPath) {
     std::string path = Normalize(rawPath);
     auto& cache = Cache();

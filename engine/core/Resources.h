@@ -35,6 +35,9 @@ public:
     // Forgets cached templates (they are deleted with the world).
     static void UnloadAll();
     static std::string FilePath(std::string_view path);
+    // Reads content/Resources/<path>.json as plain data (clips, controllers, not templates) and sets
+    // ctx.file. A missing file is logged as "<kind>: no <kind> \"path\"", a broken one as not JSON.
+    static bool ReadData(std::string_view path, std::string_view kind, Json& out, LoadContext& ctx);
 };
 
 // Builds object trees from data: templates and scenes share this format.

@@ -82,7 +82,13 @@ void Canvas::SetScaleFactor(float factor) {
     scaleFactor_ = factor;
 }
 
-void Canvas::OnEnable() { UpdatePlacement(); }
+void Canvas::OnEnable() {
+    if (!rectTransform()) {
+        Log::Error("Canvas \"" + name() + "\" needs a RectTransform on its object; it draws nothing");
+        return;
+    }
+    UpdatePlacement();
+}
 
 void Canvas::UpdatePlacement() {
     RectTransform* rt = rectTransform();

@@ -73,13 +73,15 @@ float Text::preferredHeight() const {
 
 void Text::PopulateMesh(UIMesh& mesh, const MeshContext& ctx) {
     const TextGenerator& gen = cachedTextGenerator();
-    Font* f = fontAsset();
-    if (!f || gen.glyphs().empty()) return;
-    const float ppu = std::isfinite(ctx.pixelsPerUnit) && ctx.pixelsPerUnit > 0.0f ? ctx.pixelsPerUnit : 1.0f;
+    if (Font* f = fontAsset()) AddGlyphs(mesh, gen, *f, ctx.pixelsPerUnit);
+}
+
+void Text::AddGlyphs(UIMesh& mesh, const TextGenerator& gen, Font& f, float pixelsPerUnit) {
+    const float ppu = std::isfinite(pixelsPerUnit) && pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f;
     for (const PlacedGlyph& pg : gen.glyphs()) {
         if (pg.ch == U' ' || pg.ch == U'\t') continue;
         const int pixelSize = Font::ClampSize(static_cast<int>(std::lround(static_cast<float>(pg.size) * ppu)));
-        const GlyphImage* gi = f->Glyph(pg.ch, pixelSize, pg.style);
+        const GlyphImage* gi = f.Glyph(pg.ch, pixelSize, pg.style);
         if (!gi) continue;
         // Units per pixel of the picture: its pixel size stands for the glyph's size in this space.
         const float k = static_cast<float>(pg.size) / static_cast<float>(pixelSize);

@@ -51,6 +51,9 @@ public:
     bool colorInMesh() const override { return true; }
     void PopulateMesh(UIMesh& mesh, const MeshContext& ctx) override;
 
+    // Glyph quads of a laid-out text, their pictures drawn at `pixelsPerUnit` screen pixels per unit.
+    static void AddGlyphs(UIMesh& mesh, const TextGenerator& gen, Font& font, float pixelsPerUnit);
+
     static void Reflect(ClassBuilder<Component>& b);
 
 protected:

@@ -1,8 +1,10 @@
 #include "UIFixture.h"
 
+#include "engine/render/Camera.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMesh.h"
 #include "engine/ui/Utf8.h"
 
 #include <SDL2/SDL_ttf.h>
@@ -198,4 +200,37 @@ TEST_F(UIFixture, FontsByName) {
     ASSERT_TRUE(mono->GetCharacterInfo(U'm', m, 20));
     EXPECT_EQ(i.advance, m.advance) << "a monospaced face";
     Log::SetEcho(true);
+}
+
+// A text mesh stands in the world: its anchor point at the object, sized by the character size.
+TEST_F(UIFixture, TextMeshInTheWorld) {
+    auto* camGo = GameObject::Create("Camera");
+    camGo->transform()->SetPosition({0, 0, -10});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 3.0f; // 100 pixels per unit
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::black;
+
+    auto* label = GameObject::Create("Name")->AddComponent<TextMesh>();
+    label->text = "RUNNER";
+    label->fontSize = 40;
+    label->characterSize = 0.25f; // 40 px x 0.025 = 1 unit high glyph size
+    label->anchor = TextAnchor::LowerLeft;
+    label->transform()->SetPosition({1, 1, 0});
+    const Rect r = label->localRect();
+    EXPECT_NEAR(r.xMin(), 0.0f, 1e-4f);
+    EXPECT_NEAR(r.yMin(), 0.0f, 1e-4f);
+    const float width = TextGenerator::PreferredWidth("RUNNER", TextGenerationSettings{Font::Default(), 40}) * 0.025f;
+    EXPECT_NEAR(r.width, width, 1e-3f);
+
+    Texture2D shot = ScreenCapture::CaptureScreenshotAsTexture();
+    int lit = 0, litElsewhere = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const bool inside = x >= 500 && x < 500 + width * 100 && y >= 400 && y < 400 + r.height * 100;
+            if (shot.GetPixel32(x, y).r > 128) (inside ? lit : litElsewhere)++;
+        }
+    EXPECT_GT(lit, 500);
+    EXPECT_EQ(litElsewhere, 0);
 }

@@ -8,6 +8,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace engine {
@@ -93,6 +94,14 @@ TTF_Font* Open(const std::string& path) {
 } // namespace
 
 int Font::ClampSize(int size) { return std::clamp(size, kMinSize, kMaxSize); }
+
+int Font::SnapPixelSize(float pixels) {
+    if (!std::isfinite(pixels)) return kMinSize;
+    const int size = ClampSize(static_cast<int>(std::lround(std::clamp(pixels, 0.0f, static_cast<float>(kMaxSize)))));
+    if (size <= 32) return size;
+    const int step = std::max(2, static_cast<int>(std::lround(size * 0.05f)));
+    return ClampSize((size + step / 2) / step * step);
+}
 
 std::shared_ptr<Font> Font::Get(std::string_view name) {
     const std::string key = name == "Default" ? std::string() : std::string(name);

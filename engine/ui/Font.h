@@ -84,6 +84,9 @@ public:
     size_t atlasCount() const { return pages_.size(); }
 
     static int ClampSize(int size);
+    // A pixel size to draw glyphs at: exact for small sizes, in steps of about 5 % above, so zooming
+    // views reuse a bounded set of pictures.
+    static int SnapPixelSize(float pixels);
 
 private:
     Font() = default;

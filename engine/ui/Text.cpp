@@ -80,7 +80,7 @@ void Text::AddGlyphs(UIMesh& mesh, const TextGenerator& gen, Font& f, float pixe
     const float ppu = std::isfinite(pixelsPerUnit) && pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f;
     for (const PlacedGlyph& pg : gen.glyphs()) {
         if (pg.ch == U' ' || pg.ch == U'\t') continue;
-        const int pixelSize = Font::ClampSize(static_cast<int>(std::lround(static_cast<float>(pg.size) * ppu)));
+        const int pixelSize = Font::SnapPixelSize(static_cast<float>(pg.size) * ppu);
         const GlyphImage* gi = f.Glyph(pg.ch, pixelSize, pg.style);
         if (!gi) continue;
         // Units per pixel of the picture: its pixel size stands for the glyph's size in this space.

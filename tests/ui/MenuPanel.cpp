@@ -129,7 +129,18 @@ struct CardInfo {
     const char* currency; // nullptr: owned
     const char* price;
     bool locked;
+    bool isNew = false;
 };
+
+// A small tilted label in a card's corner.
+void Badge(Transform* parent, const char* text, Color color, Vector2 pos, float angle) {
+    RectTransform* rt = Node("Badge", parent, {1, 1}, {1, 1}, {0.5f, 0.5f}, {70, 30}, pos);
+    rt->SetLocalEulerAngles({0, 0, angle});
+    Image* img = Img(rt, "Pill", color);
+    SoftShadow(img, 3.0f, 6.0f, 0.3f);
+    Text* t = Label(Fill("Label", rt), text, 17, Color::white);
+    TextShadow(t, Color(0, 0, 0, 0.3f), {0, -1.5f});
+}
 
 void Card(Transform* parent, const CardInfo& info) {
     RectTransform* rt = Node(info.name, parent, {0, 1}, {0, 1}, {0, 1}, {170, 268}, {});
@@ -163,6 +174,7 @@ void Card(Transform* parent, const CardInfo& info) {
         RectTransform* trt = Node("Label", brt, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, 0}, {14, 0});
         Label(trt, "OWNED", 20, Hex("#35C759"));
     }
+    if (info.isNew) Badge(rt, "NEW", Hex("#FF3B5C"), {-20, -6}, -12.0f);
     if (info.locked) {
         RectTransform* lrt = Node("Locked", rt, {0, 1}, {1, 1}, {0.5f, 1}, {-16, 150}, {0, -8});
         Img(lrt, "Rounded", Color(0.08f, 0.08f, 0.2f, 0.55f));
@@ -195,6 +207,20 @@ GameObject* BuildMenuPanel() {
     base->transform()->SetAsFirstSibling();
     Img(Centered("LightA", r, {900, 900}, {-460, 220}), "Glow", Color(0.62f, 0.5f, 1.0f, 0.55f), Image::Type::Simple);
     Img(Centered("LightB", r, {800, 800}, {520, -260}), "Glow", Color(0.3f, 0.75f, 1.0f, 0.4f), Image::Type::Simple);
+    // Faint shapes scattered over the backdrop.
+    struct Deco {
+        const char* sprite;
+        Vector2 pos;
+        float size, angle, alpha;
+    };
+    const Deco decos[] = {{"Star", {-560, 150}, 70, 18, 0.10f},   {"Star", {590, 200}, 54, -12, 0.09f},
+                          {"Circle", {-600, -250}, 40, 0, 0.07f}, {"Star", {-380, -300}, 46, 30, 0.08f},
+                          {"Circle", {600, -40}, 26, 0, 0.08f},   {"Star", {330, 300}, 36, -25, 0.07f}};
+    for (const Deco& d : decos) {
+        RectTransform* drt = Centered("Deco", r, {d.size, d.size}, d.pos);
+        drt->SetLocalEulerAngles({0, 0, d.angle});
+        Img(drt, d.sprite, Color(1, 1, 1, d.alpha), Image::Type::Simple)->raycastTarget = false;
+    }
 
     // Currencies along the top, one colour each.
     Counter(r, "Souls", 24, "Soul", "1,250", Hex("#2FA8FF"));
@@ -236,6 +262,13 @@ GameObject* BuildMenuPanel() {
         toggle->SetIsOnWithoutNotify(i == 2);
         toggle->SetGroup(group);
         Label(Fill("Label", tab), tabs[i], 19, i == 2 ? Color::white : Hex("#6B7190"));
+        if (i == 1) {
+            // Three new skins to look at.
+            RectTransform* dot = Node("Count", tab, {1, 1}, {1, 1}, {0.5f, 0.5f}, {30, 30}, {-8, -6});
+            Image* dotImg = Img(dot, "Circle", Hex("#FF3B5C"), Image::Type::Simple);
+            SoftShadow(dotImg, 2.0f, 4.0f, 0.3f);
+            Label(Fill("Label", dot), "3", 17, Color::white);
+        }
     }
 
     // Level progress: a star, a bar filled to 13 of 20 and its count.
@@ -280,7 +313,7 @@ GameObject* BuildMenuPanel() {
     scroll->vertical = false;
     const CardInfo cards[] = {
         {"Rocket", "Bolt", "#4C6FFF", "Coin", "1,200", false},
-        {"Heart", "Heart", "#FF9AAE", "Gem", "45", false},
+        {"Heart", "Heart", "#FF9AAE", "Gem", "45", false, true},
         {"Star", "Star", "#8A5CFF", nullptr, "", false},
         {"Spirit", "Soul", "#3FC8E8", "Soul", "800", false},
         {"Crown", "Trophy", "#B07CFF", "Gem", "120", true},

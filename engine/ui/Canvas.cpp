@@ -61,9 +61,12 @@ RenderMode Canvas::effectiveMode() const {
 
 Camera* Canvas::eventCamera() const {
     switch (effectiveMode()) {
-    case RenderMode::ScreenSpaceOverlay: return nullptr;
-    case RenderMode::ScreenSpaceCamera: return worldCamera.get();
-    case RenderMode::WorldSpace: return worldCamera ? worldCamera.get() : Camera::main();
+    case RenderMode::ScreenSpaceOverlay:
+        return nullptr;
+    case RenderMode::ScreenSpaceCamera:
+        return worldCamera.get();
+    case RenderMode::WorldSpace:
+        return worldCamera ? worldCamera.get() : Camera::main();
     }
     return nullptr;
 }

@@ -23,7 +23,9 @@ void CanvasScaler::Reflect(ClassBuilder<Component>& b) {
 float CanvasScaler::ScaleFor(float w, float h, float dpi) const {
     float factor = 1.0f;
     switch (uiScaleMode) {
-    case ScaleMode::ConstantPixelSize: factor = scaleFactor; break;
+    case ScaleMode::ConstantPixelSize:
+        factor = scaleFactor;
+        break;
     case ScaleMode::ScaleWithScreenSize: {
         if (!(referenceResolution.x > 0.0f) || !(referenceResolution.y > 0.0f)) break;
         const float rw = w / referenceResolution.x, rh = h / referenceResolution.y;
@@ -33,8 +35,12 @@ float CanvasScaler::ScaleFor(float w, float h, float dpi) const {
             factor = std::exp2(std::log2(rw) * (1.0f - t) + std::log2(rh) * t);
             break;
         }
-        case ScreenMatchMode::Expand: factor = std::min(rw, rh); break;
-        case ScreenMatchMode::Shrink: factor = std::max(rw, rh); break;
+        case ScreenMatchMode::Expand:
+            factor = std::min(rw, rh);
+            break;
+        case ScreenMatchMode::Shrink:
+            factor = std::max(rw, rh);
+            break;
         }
         break;
     }
@@ -42,11 +48,21 @@ float CanvasScaler::ScaleFor(float w, float h, float dpi) const {
         const float screenDpi = dpi > 0.0f ? dpi : fallbackScreenDPI;
         float perInch = 72.0f;
         switch (physicalUnit) {
-        case Unit::Centimeters: perInch = 2.54f; break;
-        case Unit::Millimeters: perInch = 25.4f; break;
-        case Unit::Inches: perInch = 1.0f; break;
-        case Unit::Points: perInch = 72.0f; break;
-        case Unit::Picas: perInch = 6.0f; break;
+        case Unit::Centimeters:
+            perInch = 2.54f;
+            break;
+        case Unit::Millimeters:
+            perInch = 25.4f;
+            break;
+        case Unit::Inches:
+            perInch = 1.0f;
+            break;
+        case Unit::Points:
+            perInch = 72.0f;
+            break;
+        case Unit::Picas:
+            perInch = 6.0f;
+            break;
         }
         factor = screenDpi / perInch;
         break;

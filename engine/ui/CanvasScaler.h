@@ -40,7 +40,8 @@ public:
 
 } // namespace engine
 
-ENGINE_ENUM_NAMES(engine::CanvasScaler::ScaleMode, {engine::CanvasScaler::ScaleMode::ConstantPixelSize, "ConstantPixelSize"},
+ENGINE_ENUM_NAMES(engine::CanvasScaler::ScaleMode,
+                  {engine::CanvasScaler::ScaleMode::ConstantPixelSize, "ConstantPixelSize"},
                   {engine::CanvasScaler::ScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"},
                   {engine::CanvasScaler::ScaleMode::ConstantPhysicalSize, "ConstantPhysicalSize"});
 ENGINE_ENUM_NAMES(engine::CanvasScaler::ScreenMatchMode,
@@ -48,5 +49,6 @@ ENGINE_ENUM_NAMES(engine::CanvasScaler::ScreenMatchMode,
                   {engine::CanvasScaler::ScreenMatchMode::Expand, "Expand"},
                   {engine::CanvasScaler::ScreenMatchMode::Shrink, "Shrink"});
 ENGINE_ENUM_NAMES(engine::CanvasScaler::Unit, {engine::CanvasScaler::Unit::Centimeters, "Centimeters"},
-                  {engine::CanvasScaler::Unit::Millimeters, "Millimeters"}, {engine::CanvasScaler::Unit::Inches, "Inches"},
-                  {engine::CanvasScaler::Unit::Points, "Points"}, {engine::CanvasScaler::Unit::Picas, "Picas"});
+                  {engine::CanvasScaler::Unit::Millimeters, "Millimeters"},
+                  {engine::CanvasScaler::Unit::Inches, "Inches"}, {engine::CanvasScaler::Unit::Points, "Points"},
+                  {engine::CanvasScaler::Unit::Picas, "Picas"});

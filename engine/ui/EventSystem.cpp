@@ -44,7 +44,9 @@ GameObject* BaseEventData::selectedObject() const {
     return eventSystem_ ? eventSystem_->currentSelectedGameObject() : nullptr;
 }
 
-void EventSystem::Reflect(ClassBuilder<Component>& b) { b.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold); }
+void EventSystem::Reflect(ClassBuilder<Component>& b) {
+    b.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
+}
 
 EventSystem* EventSystem::current() {
     auto& all = Enabled();
@@ -65,7 +67,8 @@ void EventSystem::ReleaseAll() {
     // Presses under way end without up or click; elements the fingers were over are left.
     for (auto& [id, p] : pointers_) {
         if (p->pointerDrag && p->dragging)
-            ExecuteEvents::Execute<IEndDragHandler>(p->pointerDrag.get(), *p, [](IEndDragHandler& h, PointerEventData& e) { h.OnEndDrag(e); });
+            ExecuteEvents::Execute<IEndDragHandler>(p->pointerDrag.get(), *p,
+                                                    [](IEndDragHandler& h, PointerEventData& e) { h.OnEndDrag(e); });
         HandlePointerExitAndEnter(*p, nullptr);
     }
     pointers_.clear();
@@ -115,9 +118,12 @@ void EventSystem::SetSelectedGameObject(GameObject* selected, BaseEventData* eve
     BaseEventData& data = eventData ? *eventData : fallback;
     Ref<GameObject> old = selected_;
     selected_ = selected;
-    if (old) ExecuteEvents::Execute<IDeselectHandler>(old.get(), data, [](IDeselectHandler& h, BaseEventData& e) { h.OnDeselect(e); });
+    if (old)
+        ExecuteEvents::Execute<IDeselectHandler>(old.get(), data,
+                                                 [](IDeselectHandler& h, BaseEventData& e) { h.OnDeselect(e); });
     if (selected_)
-        ExecuteEvents::Execute<ISelectHandler>(selected_.get(), data, [](ISelectHandler& h, BaseEventData& e) { h.OnSelect(e); });
+        ExecuteEvents::Execute<ISelectHandler>(selected_.get(), data,
+                                               [](ISelectHandler& h, BaseEventData& e) { h.OnSelect(e); });
     selecting_ = false;
 }
 
@@ -131,7 +137,8 @@ void EventSystem::HandlePointerExitAndEnter(PointerEventData& p, GameObject* new
     auto exitAll = [&] {
         for (auto& go : std::vector<Ref<GameObject>>(hovered))
             if (go)
-                ExecuteEvents::Execute<IPointerExitHandler>(go.get(), p, [](IPointerExitHandler& h, PointerEventData& e) { h.OnPointerExit(e); });
+                ExecuteEvents::Execute<IPointerExitHandler>(
+                    go.get(), p, [](IPointerExitHandler& h, PointerEventData& e) { h.OnPointerExit(e); });
         hovered.clear();
     };
     if (!newEnter || !p.pointerEnter) {
@@ -144,12 +151,14 @@ void EventSystem::HandlePointerExitAndEnter(PointerEventData& p, GameObject* new
     if (p.pointerEnter.get() == newEnter) return;
     GameObject* common = CommonRoot(p.pointerEnter.get(), newEnter);
     for (GameObject* go = p.pointerEnter.get(); go && go != common; go = ParentObject(go)) {
-        ExecuteEvents::Execute<IPointerExitHandler>(go, p, [](IPointerExitHandler& h, PointerEventData& e) { h.OnPointerExit(e); });
+        ExecuteEvents::Execute<IPointerExitHandler>(
+            go, p, [](IPointerExitHandler& h, PointerEventData& e) { h.OnPointerExit(e); });
         std::erase_if(hovered, [go](const Ref<GameObject>& r) { return r.get() == go; });
     }
     p.pointerEnter = newEnter;
     for (GameObject* go = newEnter; go && go != common; go = ParentObject(go)) {
-        ExecuteEvents::Execute<IPointerEnterHandler>(go, p, [](IPointerEnterHandler& h, PointerEventData& e) { h.OnPointerEnter(e); });
+        ExecuteEvents::Execute<IPointerEnterHandler>(
+            go, p, [](IPointerEnterHandler& h, PointerEventData& e) { h.OnPointerEnter(e); });
         hovered.emplace_back(go);
     }
 }
@@ -168,8 +177,10 @@ void EventSystem::ProcessPress(PointerEventData& p, GameObject* over) {
         over, p, [](IPointerDownHandler& h, PointerEventData& e) { h.OnPointerDown(e); });
     if (!pressed) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
     const float now = Time::unscaledTime();
-    if (pressed && pressed == p.lastPress.get() && now - p.clickTime < kDoubleClickTime) ++p.clickCount;
-    else p.clickCount = 1;
+    if (pressed && pressed == p.lastPress.get() && now - p.clickTime < kDoubleClickTime)
+        ++p.clickCount;
+    else
+        p.clickCount = 1;
     p.clickTime = now;
     p.pointerPress = pressed;
     p.lastPress = pressed;
@@ -177,23 +188,28 @@ void EventSystem::ProcessPress(PointerEventData& p, GameObject* over) {
     p.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(over);
     if (p.pointerDrag)
         ExecuteEvents::Execute<IInitializePotentialDragHandler>(
-            p.pointerDrag.get(), p, [](IInitializePotentialDragHandler& h, PointerEventData& e) { h.OnInitializePotentialDrag(e); });
+            p.pointerDrag.get(), p,
+            [](IInitializePotentialDragHandler& h, PointerEventData& e) { h.OnInitializePotentialDrag(e); });
 }
 
 void EventSystem::ProcessRelease(PointerEventData& p, GameObject* over, bool cancelled) {
     if (p.pointerPress)
-        ExecuteEvents::Execute<IPointerUpHandler>(p.pointerPress.get(), p, [](IPointerUpHandler& h, PointerEventData& e) { h.OnPointerUp(e); });
+        ExecuteEvents::Execute<IPointerUpHandler>(p.pointerPress.get(), p,
+                                                  [](IPointerUpHandler& h, PointerEventData& e) { h.OnPointerUp(e); });
     GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
     if (!cancelled && p.pointerPress && p.pointerPress.get() == clickHandler && p.eligibleForClick) {
-        ExecuteEvents::Execute<IPointerClickHandler>(p.pointerPress.get(), p, [](IPointerClickHandler& h, PointerEventData& e) { h.OnPointerClick(e); });
+        ExecuteEvents::Execute<IPointerClickHandler>(
+            p.pointerPress.get(), p, [](IPointerClickHandler& h, PointerEventData& e) { h.OnPointerClick(e); });
     } else if (!cancelled && p.pointerDrag && p.dragging) {
-        ExecuteEvents::ExecuteHierarchy<IDropHandler>(over, p, [](IDropHandler& h, PointerEventData& e) { h.OnDrop(e); });
+        ExecuteEvents::ExecuteHierarchy<IDropHandler>(over, p,
+                                                      [](IDropHandler& h, PointerEventData& e) { h.OnDrop(e); });
     }
     p.eligibleForClick = false;
     p.pointerPress = nullptr;
     p.rawPointerPress = nullptr;
     if (p.pointerDrag && p.dragging)
-        ExecuteEvents::Execute<IEndDragHandler>(p.pointerDrag.get(), p, [](IEndDragHandler& h, PointerEventData& e) { h.OnEndDrag(e); });
+        ExecuteEvents::Execute<IEndDragHandler>(p.pointerDrag.get(), p,
+                                                [](IEndDragHandler& h, PointerEventData& e) { h.OnEndDrag(e); });
     p.dragging = false;
     p.pointerDrag = nullptr;
     // A lifted finger is over nothing.
@@ -205,18 +221,21 @@ void EventSystem::ProcessDrag(PointerEventData& p) {
     if (!p.dragging) {
         const float threshold = static_cast<float>(std::max(pixelDragThreshold, 0));
         if (p.useDragThreshold && (p.pressPosition - p.position).sqrMagnitude() < threshold * threshold) return;
-        ExecuteEvents::Execute<IBeginDragHandler>(p.pointerDrag.get(), p, [](IBeginDragHandler& h, PointerEventData& e) { h.OnBeginDrag(e); });
+        ExecuteEvents::Execute<IBeginDragHandler>(p.pointerDrag.get(), p,
+                                                  [](IBeginDragHandler& h, PointerEventData& e) { h.OnBeginDrag(e); });
         p.dragging = true;
     }
     if (!p.IsPointerMoving() && !p.dragging) return;
     if (p.pointerPress && p.pointerPress != p.pointerDrag) {
-        ExecuteEvents::Execute<IPointerUpHandler>(p.pointerPress.get(), p, [](IPointerUpHandler& h, PointerEventData& e) { h.OnPointerUp(e); });
+        ExecuteEvents::Execute<IPointerUpHandler>(p.pointerPress.get(), p,
+                                                  [](IPointerUpHandler& h, PointerEventData& e) { h.OnPointerUp(e); });
         p.eligibleForClick = false;
         p.pointerPress = nullptr;
         p.rawPointerPress = nullptr;
     }
     if (p.pointerDrag && p.IsPointerMoving())
-        ExecuteEvents::Execute<IDragHandler>(p.pointerDrag.get(), p, [](IDragHandler& h, PointerEventData& e) { h.OnDrag(e); });
+        ExecuteEvents::Execute<IDragHandler>(p.pointerDrag.get(), p,
+                                             [](IDragHandler& h, PointerEventData& e) { h.OnDrag(e); });
 }
 
 void EventSystem::ProcessTouch(const Touch& t) {
@@ -228,7 +247,9 @@ void EventSystem::ProcessTouch(const Touch& t) {
     p.pointerCurrentRaycast = Raycast(t.position);
     GameObject* over = p.pointerCurrentRaycast.gameObject.get();
     switch (t.phase) {
-    case TouchPhase::Began: ProcessPress(p, over); break;
+    case TouchPhase::Began:
+        ProcessPress(p, over);
+        break;
     case TouchPhase::Ended:
     case TouchPhase::Canceled:
         ProcessRelease(p, over, t.phase == TouchPhase::Canceled);
@@ -264,7 +285,8 @@ void EventSystem::Update() {
     std::vector<int> stale;
     for (const auto& [id, p] : pointers_) {
         if (id == kMousePointer) continue;
-        if (std::none_of(touches.begin(), touches.end(), [id](const Touch& t) { return t.fingerId == id; })) stale.push_back(id);
+        if (std::none_of(touches.begin(), touches.end(), [id](const Touch& t) { return t.fingerId == id; }))
+            stale.push_back(id);
     }
     for (int id : stale) {
         PointerEventData& p = *pointers_[id];
@@ -273,7 +295,8 @@ void EventSystem::Update() {
         hovered_.erase(id);
     }
     if (window) {
-        const bool fingerDown = std::any_of(touches.begin(), touches.end(), [](const Touch& t) { return t.fingerId == 0; });
+        const bool fingerDown =
+            std::any_of(touches.begin(), touches.end(), [](const Touch& t) { return t.fingerId == 0; });
         if (!fingerDown) ProcessHover();
     }
 }

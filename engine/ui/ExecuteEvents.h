@@ -36,7 +36,8 @@ public:
     }
 
     // Execute on the nearest object, from root upwards, that handles it; that object, or none.
-    template <class H, class E, class Fn> static GameObject* ExecuteHierarchy(GameObject* root, E& eventData, Fn&& call) {
+    template <class H, class E, class Fn>
+    static GameObject* ExecuteHierarchy(GameObject* root, E& eventData, Fn&& call) {
         GameObject* handler = GetEventHandler<H>(root);
         if (handler) Execute<H>(handler, eventData, call);
         return handler;

@@ -43,10 +43,9 @@ std::string Resolve(std::string_view name) {
         if (p.is_relative()) p = std::filesystem::path(Paths::ContentDir()) / p;
         return IsFile(p.string()) ? p.string() : std::string();
     }
-    for (const std::filesystem::path& p :
-         {std::filesystem::path(Paths::ContentDir()) / "Fonts" / (n + ".ttf"),
-          std::filesystem::path(Paths::ContentDir()) / "Fonts" / (n + ".otf"),
-          std::filesystem::path(DefaultPath()).parent_path() / (n + ".ttf")})
+    for (const std::filesystem::path& p : {std::filesystem::path(Paths::ContentDir()) / "Fonts" / (n + ".ttf"),
+                                           std::filesystem::path(Paths::ContentDir()) / "Fonts" / (n + ".otf"),
+                                           std::filesystem::path(DefaultPath()).parent_path() / (n + ".ttf")})
         if (IsFile(p.string())) return p.string();
     return {};
 }
@@ -62,10 +61,17 @@ std::string StyleFile(const std::string& regular, FontStyle style, bool isDefaul
     const std::string stem = p.stem().string(), ext = p.extension().string();
     std::vector<std::string> suffixes;
     switch (style) {
-    case FontStyle::Bold: suffixes = {"-Bold", "Bold"}; break;
-    case FontStyle::Italic: suffixes = {"-Oblique", "-Italic", "Italic"}; break;
-    case FontStyle::BoldAndItalic: suffixes = {"-BoldOblique", "-BoldItalic", "BoldItalic"}; break;
-    case FontStyle::Normal: break;
+    case FontStyle::Bold:
+        suffixes = {"-Bold", "Bold"};
+        break;
+    case FontStyle::Italic:
+        suffixes = {"-Oblique", "-Italic", "Italic"};
+        break;
+    case FontStyle::BoldAndItalic:
+        suffixes = {"-BoldOblique", "-BoldItalic", "BoldItalic"};
+        break;
+    case FontStyle::Normal:
+        break;
     }
     for (const std::string& s : suffixes) {
         std::filesystem::path candidate = p.parent_path() / (stem + s + ext);
@@ -261,7 +267,8 @@ const GlyphImage* Font::Glyph(char32_t ch, int pixelSize, FontStyle style) {
     SDL_LockSurface(s);
     int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
     const auto alphaAt = [&](int x, int y) {
-        return static_cast<const uint8_t*>(s->pixels)[static_cast<size_t>(y) * s->pitch + static_cast<size_t>(x) * 4 + 3];
+        return static_cast<const uint8_t*>(
+            s->pixels)[static_cast<size_t>(y) * s->pitch + static_cast<size_t>(x) * 4 + 3];
     };
     for (int y = 0; y < s->h; ++y)
         for (int x = 0; x < s->w; ++x)

@@ -113,7 +113,7 @@ private:
     std::string name_;
     std::string path_;
     TTF_Font* regular_ = nullptr;
-    std::map<int, Face> faces_; // by style
+    std::map<int, Face> faces_;      // by style
     std::map<TTF_Font*, int> sizes_; // the size each open file is set to
     std::map<Key, Metrics> metrics_;
     std::map<std::pair<int, int>, LineMetrics> lines_;

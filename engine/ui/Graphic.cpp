@@ -11,7 +11,9 @@ namespace engine {
 ENGINE_REGISTER(Graphic);
 
 void Graphic::Reflect(ClassBuilder<Component>& b) {
-    b.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget).Field("material", &Graphic::material);
+    b.Field("color", &Graphic::color)
+        .Field("raycastTarget", &Graphic::raycastTarget)
+        .Field("material", &Graphic::material);
 }
 
 RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }

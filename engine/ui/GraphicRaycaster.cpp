@@ -82,7 +82,8 @@ void GraphicRaycaster::RaycastAll(Vector2 screen, std::vector<RaycastResult>& re
         Camera* cam = canvas->eventCamera();
         if (mode != RenderMode::ScreenSpaceOverlay) {
             if (!cam || !cam->isActiveAndEnabled()) continue;
-            if (screen.x < 0 || screen.y < 0 || screen.x >= cam->pixelWidth() || screen.y >= cam->pixelHeight()) continue;
+            if (screen.x < 0 || screen.y < 0 || screen.x >= cam->pixelWidth() || screen.y >= cam->pixelHeight())
+                continue;
         }
         const Ray ray = ScreenRay(screen, mode == RenderMode::ScreenSpaceOverlay ? nullptr : cam);
         Hit proto;

@@ -51,8 +51,10 @@ void Append(Geometry& dst, const Geometry& src) {
     dst.positions.insert(dst.positions.end(), src.positions.begin(), src.positions.end());
     dst.colors.insert(dst.colors.end(), src.colors.begin(), src.colors.end());
     if (uv) {
-        if (src.uvs.size() == src.positions.size()) dst.uvs.insert(dst.uvs.end(), src.uvs.begin(), src.uvs.end());
-        else dst.uvs.resize(dst.positions.size());
+        if (src.uvs.size() == src.positions.size())
+            dst.uvs.insert(dst.uvs.end(), src.uvs.begin(), src.uvs.end());
+        else
+            dst.uvs.resize(dst.positions.size());
     }
     for (int i : src.indices) dst.indices.push_back(base + i);
     for (Geometry::Edge e : src.edges) {
@@ -139,7 +141,8 @@ SpritePaint Image::Paint(const Rect& drawn, const MeshContext& ctx) const {
     if (type == Type::Sliced || type == Type::Tiled) {
         p.cornerScale = 1.0f / (pixelsPerUnitMultiplier > 0.0f ? pixelsPerUnitMultiplier : 1.0f);
     } else if (sprite && sprite->nativeSize.x > 0.0f && sprite->nativeSize.y > 0.0f) {
-        p.cornerScale = std::min(std::fabs(drawn.width) / sprite->nativeSize.x, std::fabs(drawn.height) / sprite->nativeSize.y);
+        p.cornerScale =
+            std::min(std::fabs(drawn.width) / sprite->nativeSize.x, std::fabs(drawn.height) / sprite->nativeSize.y);
     }
     return p;
 }
@@ -194,22 +197,29 @@ void Image::ApplyFill(UIMesh& mesh, size_t firstPart, const Rect& r) const {
         Geometry& g = parts[i].geometry;
         switch (fillMethod) {
         case FillMethod::Horizontal:
-            if (fillOrigin == 1) MeshClip::HalfPlane(g, {r.xMax() - r.width * f, 0.0f}, {1.0f, 0.0f});
-            else MeshClip::HalfPlane(g, {r.xMin() + r.width * f, 0.0f}, {-1.0f, 0.0f});
+            if (fillOrigin == 1)
+                MeshClip::HalfPlane(g, {r.xMax() - r.width * f, 0.0f}, {1.0f, 0.0f});
+            else
+                MeshClip::HalfPlane(g, {r.xMin() + r.width * f, 0.0f}, {-1.0f, 0.0f});
             if (f <= 0.0f) g.indices.clear(), g.edges.clear();
             break;
         case FillMethod::Vertical:
-            if (fillOrigin == 1) MeshClip::HalfPlane(g, {0.0f, r.yMax() - r.height * f}, {0.0f, 1.0f});
-            else MeshClip::HalfPlane(g, {0.0f, r.yMin() + r.height * f}, {0.0f, -1.0f});
+            if (fillOrigin == 1)
+                MeshClip::HalfPlane(g, {0.0f, r.yMax() - r.height * f}, {0.0f, 1.0f});
+            else
+                MeshClip::HalfPlane(g, {0.0f, r.yMin() + r.height * f}, {0.0f, -1.0f});
             if (f <= 0.0f) g.indices.clear(), g.edges.clear();
             break;
         case FillMethod::Radial90: {
             static const float cwStart[4] = {90.0f, 0.0f, -90.0f, 180.0f};
             const int o = std::clamp(fillOrigin, 0, 3);
-            const Vector2 corners[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+            const Vector2 corners[4] = {
+                {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
             const float s = cwStart[o], sweep = 90.0f * f;
-            if (fillClockwise) Radial(g, corners[o], s - sweep, s);
-            else Radial(g, corners[o], s - 90.0f, s - 90.0f + sweep);
+            if (fillClockwise)
+                Radial(g, corners[o], s - sweep, s);
+            else
+                Radial(g, corners[o], s - 90.0f, s - 90.0f + sweep);
             break;
         }
         case FillMethod::Radial180: {
@@ -218,15 +228,19 @@ void Image::ApplyFill(UIMesh& mesh, size_t firstPart, const Rect& r) const {
             const Vector2 c = r.center();
             const Vector2 centres[4] = {{c.x, r.yMin()}, {r.xMin(), c.y}, {c.x, r.yMax()}, {r.xMax(), c.y}};
             const float s = cwStart[o], sweep = 180.0f * f;
-            if (fillClockwise) Radial(g, centres[o], s - sweep, s);
-            else Radial(g, centres[o], s - 180.0f, s - 180.0f + sweep);
+            if (fillClockwise)
+                Radial(g, centres[o], s - sweep, s);
+            else
+                Radial(g, centres[o], s - 180.0f, s - 180.0f + sweep);
             break;
         }
         case FillMethod::Radial360: {
             static const float start[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
             const float s = start[std::clamp(fillOrigin, 0, 3)], sweep = 360.0f * f;
-            if (fillClockwise) Radial(g, r.center(), s - sweep, s);
-            else Radial(g, r.center(), s, s + sweep);
+            if (fillClockwise)
+                Radial(g, r.center(), s - sweep, s);
+            else
+                Radial(g, r.center(), s, s + sweep);
             break;
         }
         }

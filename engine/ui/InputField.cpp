@@ -46,7 +46,8 @@ char32_t InputField::Validate(const std::u32string& text, size_t pos, char32_t c
     switch (contentType) {
     case ContentType::Standard:
     case ContentType::Autocorrected:
-    case ContentType::Password: return ch;
+    case ContentType::Password:
+        return ch;
     case ContentType::IntegerNumber:
         if (IsDigit(ch)) return ch;
         if (ch == U'-' && pos == 0 && text.find(U'-') == std::u32string::npos) return ch;
@@ -56,8 +57,10 @@ char32_t InputField::Validate(const std::u32string& text, size_t pos, char32_t c
         if (ch == U'-' && pos == 0 && text.find(U'-') == std::u32string::npos) return ch;
         if (ch == U'.' && text.find(U'.') == std::u32string::npos) return ch;
         return 0;
-    case ContentType::Pin: return IsDigit(ch) ? ch : 0;
-    case ContentType::Alphanumeric: return IsDigit(ch) || IsAsciiLetter(ch) ? ch : 0;
+    case ContentType::Pin:
+        return IsDigit(ch) ? ch : 0;
+    case ContentType::Alphanumeric:
+        return IsDigit(ch) || IsAsciiLetter(ch) ? ch : 0;
     case ContentType::Name: {
         const char32_t prev = pos > 0 ? text[pos - 1] : U' ';
         if (IsLetter(ch)) {

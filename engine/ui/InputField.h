@@ -20,7 +20,17 @@ class InputField : public Selectable, public IPointerClickHandler {
     ENGINE_CLASS(InputField, Selectable)
 
 public:
-    enum class ContentType { Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress, Password, Pin };
+    enum class ContentType {
+        Standard,
+        Autocorrected,
+        IntegerNumber,
+        DecimalNumber,
+        Alphanumeric,
+        Name,
+        EmailAddress,
+        Password,
+        Pin
+    };
     enum class LineType { SingleLine, MultiLineSubmit, MultiLineNewline };
 
     Ref<Text> textComponent;
@@ -80,7 +90,8 @@ ENGINE_ENUM_NAMES(engine::InputField::ContentType, {engine::InputField::ContentT
                   {engine::InputField::ContentType::Alphanumeric, "Alphanumeric"},
                   {engine::InputField::ContentType::Name, "Name"},
                   {engine::InputField::ContentType::EmailAddress, "EmailAddress"},
-                  {engine::InputField::ContentType::Password, "Password"}, {engine::InputField::ContentType::Pin, "Pin"});
+                  {engine::InputField::ContentType::Password, "Password"},
+                  {engine::InputField::ContentType::Pin, "Pin"});
 ENGINE_ENUM_NAMES(engine::InputField::LineType, {engine::InputField::LineType::SingleLine, "SingleLine"},
                   {engine::InputField::LineType::MultiLineSubmit, "MultiLineSubmit"},
                   {engine::InputField::LineType::MultiLineNewline, "MultiLineNewline"});

@@ -50,7 +50,8 @@ float LayoutGroup::GetAlignmentOnAxis(int axis) const {
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
-    const float required = requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
+    const float required =
+        requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
     const RectTransform* rt = rectTransform();
     const float available = rt ? rt->rect().size()[axis] : 0.0f;
     const float surplus = available - required;
@@ -147,7 +148,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     const float surplus = size - totalPreferred_[axis];
     if (surplus > 0.0f) {
         if (totalFlexible_[axis] == 0.0f)
-            pos = GetStartOffset(axis, totalPreferred_[axis] - static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical()));
+            pos = GetStartOffset(axis, totalPreferred_[axis] -
+                                           static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical()));
         else if (totalFlexible_[axis] > 0.0f)
             itemFlexibleMultiplier = surplus / totalFlexible_[axis];
     }
@@ -234,7 +236,8 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
                                            std::max(cellSize.x + spacing.x, 1e-3f))));
         minRows = CeilDiv(count, cellCountX);
     }
-    const float space = static_cast<float>(padding.vertical()) + (cellSize.y + spacing.y) * static_cast<float>(minRows) - spacing.y;
+    const float space =
+        static_cast<float>(padding.vertical()) + (cellSize.y + spacing.y) * static_cast<float>(minRows) - spacing.y;
     SetLayoutInputForAxis(space, space, -1.0f, 1);
 }
 
@@ -285,8 +288,10 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
     const Vector2 start{GetStartOffset(0, required.x), GetStartOffset(1, required.y)};
     for (int i = 0; i < count; ++i) {
         int x = 0, y = 0;
-        if (startAxis == Axis::Horizontal) x = i % cellsPerMainAxis, y = i / cellsPerMainAxis;
-        else x = i / cellsPerMainAxis, y = i % cellsPerMainAxis;
+        if (startAxis == Axis::Horizontal)
+            x = i % cellsPerMainAxis, y = i / cellsPerMainAxis;
+        else
+            x = i / cellsPerMainAxis, y = i % cellsPerMainAxis;
         if (cornerX == 1) x = actualX - 1 - x;
         if (cornerY == 1) y = actualY - 1 - y;
         SetChildAlongAxis(rectChildren_[i], 0, start.x + (cellSize.x + spacing.x) * static_cast<float>(x), cellSize.x);
@@ -304,7 +309,8 @@ void ContentSizeFitter::Fit(int axis) {
     auto* rt = dynamic_cast<RectTransform*>(transform());
     const FitMode mode = axis == 0 ? horizontalFit : verticalFit;
     if (!rt || mode == FitMode::Unconstrained) return;
-    const float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
+    const float size =
+        mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
     rt->SetSizeWithCurrentAnchors(static_cast<RectTransform::Axis>(axis), size);
 }
 

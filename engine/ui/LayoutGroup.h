@@ -156,6 +156,7 @@ ENGINE_ENUM_NAMES(engine::GridLayoutGroup::Axis, {engine::GridLayoutGroup::Axis:
 ENGINE_ENUM_NAMES(engine::GridLayoutGroup::Constraint, {engine::GridLayoutGroup::Constraint::Flexible, "Flexible"},
                   {engine::GridLayoutGroup::Constraint::FixedColumnCount, "FixedColumnCount"},
                   {engine::GridLayoutGroup::Constraint::FixedRowCount, "FixedRowCount"});
-ENGINE_ENUM_NAMES(engine::ContentSizeFitter::FitMode, {engine::ContentSizeFitter::FitMode::Unconstrained, "Unconstrained"},
+ENGINE_ENUM_NAMES(engine::ContentSizeFitter::FitMode,
+                  {engine::ContentSizeFitter::FitMode::Unconstrained, "Unconstrained"},
                   {engine::ContentSizeFitter::FitMode::MinSize, "MinSize"},
                   {engine::ContentSizeFitter::FitMode::PreferredSize, "PreferredSize"});

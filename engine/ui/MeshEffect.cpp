@@ -26,7 +26,8 @@ void Shadow::AddCopy(UIMesh& mesh, size_t count, Vector2 offset) const {
         g = src.geometry;
         MeshClip::Translate(g, offset);
         if (g.colors.size() != g.positions.size()) g.colors.assign(g.positions.size(), Color::white);
-        for (Color& c : g.colors) c = Color(effectColor.r, effectColor.g, effectColor.b, effectColor.a * (useGraphicAlpha ? c.a : 1.0f));
+        for (Color& c : g.colors)
+            c = Color(effectColor.r, effectColor.g, effectColor.b, effectColor.a * (useGraphicAlpha ? c.a : 1.0f));
     }
 }
 
@@ -61,7 +62,7 @@ void Outline::ModifyMesh(UIMesh& mesh, const Graphic&, const MeshContext&) {
     const size_t count = mesh.parts().size();
     if (count == 0) return;
     const Vector2 d = effectDistance;
-    const Vector2 offsets[8] = {{d.x, d.y}, {-d.x, d.y}, {d.x, -d.y}, {-d.x, -d.y},
+    const Vector2 offsets[8] = {{d.x, d.y},  {-d.x, d.y},  {d.x, -d.y}, {-d.x, -d.y},
                                 {d.x, 0.0f}, {-d.x, 0.0f}, {0.0f, d.y}, {0.0f, -d.y}};
     for (Vector2 o : offsets) AddCopy(mesh, count, o);
     mesh.RotateToFront(count);

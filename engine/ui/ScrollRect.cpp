@@ -25,7 +25,8 @@ void ScrollRect::Reflect(ClassBuilder<Component>& b) {
 
 namespace {
 bool Same(const Bounds& a, const Bounds& b) {
-    return a.center.x == b.center.x && a.center.y == b.center.y && a.extents.x == b.extents.x && a.extents.y == b.extents.y;
+    return a.center.x == b.center.x && a.center.y == b.center.y && a.extents.x == b.extents.x &&
+           a.extents.y == b.extents.y;
 }
 } // namespace
 
@@ -76,15 +77,19 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
         min.x += delta.x;
         max.x += delta.x;
         const float maxOffset = viewBounds_.max().x - max.x, minOffset = viewBounds_.min().x - min.x;
-        if (minOffset < -0.001f) offset.x = minOffset;
-        else if (maxOffset > 0.001f) offset.x = maxOffset;
+        if (minOffset < -0.001f)
+            offset.x = minOffset;
+        else if (maxOffset > 0.001f)
+            offset.x = maxOffset;
     }
     if (vertical) {
         min.y += delta.y;
         max.y += delta.y;
         const float maxOffset = viewBounds_.max().y - max.y, minOffset = viewBounds_.min().y - min.y;
-        if (maxOffset > 0.001f) offset.y = maxOffset;
-        else if (minOffset < -0.001f) offset.y = minOffset;
+        if (maxOffset > 0.001f)
+            offset.y = maxOffset;
+        else if (minOffset < -0.001f)
+            offset.y = minOffset;
     }
     return offset;
 }
@@ -188,8 +193,10 @@ Vector2 ScrollRect::normalizedPosition() {
     for (int axis = 0; axis < 2; ++axis) {
         const float csize = contentBounds_.size()[axis], vsize = viewBounds_.size()[axis];
         const float cmin = contentBounds_.min()[axis], vmin = viewBounds_.min()[axis];
-        if (csize <= vsize + 1e-4f) out[axis] = vmin > cmin ? 1.0f : 0.0f;
-        else out[axis] = (vmin - cmin) / (csize - vsize);
+        if (csize <= vsize + 1e-4f)
+            out[axis] = vmin > cmin ? 1.0f : 0.0f;
+        else
+            out[axis] = (vmin - cmin) / (csize - vsize);
     }
     return out;
 }

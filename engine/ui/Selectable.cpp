@@ -79,14 +79,23 @@ void Selectable::DoStateTransition(SelectionState state, bool instant) {
     Graphic* g = targetGraphic.get();
     if (!g) return;
     switch (transition) {
-    case Transition::None: break;
+    case Transition::None:
+        break;
     case Transition::ColorTint: {
         Color c = colors.normalColor;
         switch (state) {
-        case SelectionState::Normal: c = colors.normalColor; break;
-        case SelectionState::Highlighted: c = colors.highlightedColor; break;
-        case SelectionState::Pressed: c = colors.pressedColor; break;
-        case SelectionState::Disabled: c = colors.disabledColor; break;
+        case SelectionState::Normal:
+            c = colors.normalColor;
+            break;
+        case SelectionState::Highlighted:
+            c = colors.highlightedColor;
+            break;
+        case SelectionState::Pressed:
+            c = colors.pressedColor;
+            break;
+        case SelectionState::Disabled:
+            c = colors.disabledColor;
+            break;
         }
         g->CrossFadeColor(c * colors.colorMultiplier, instant ? 0.0f : colors.fadeDuration, true, true);
         break;

@@ -81,9 +81,12 @@ void Slider::UpdateVisuals() {
 void Slider::UpdateDrag(const PointerEventData& e) {
     // The area the value runs over: the handle's or the fill's parent, else the slider itself.
     RectTransform* area = nullptr;
-    if (handleRect && handleRect->parentRect()) area = handleRect->parentRect();
-    else if (fillRect && fillRect->parentRect()) area = fillRect->parentRect();
-    else area = dynamic_cast<RectTransform*>(transform());
+    if (handleRect && handleRect->parentRect())
+        area = handleRect->parentRect();
+    else if (fillRect && fillRect->parentRect())
+        area = fillRect->parentRect();
+    else
+        area = dynamic_cast<RectTransform*>(transform());
     if (!area) return;
     Vector2 local;
     if (!GraphicRaycaster::ScreenPointToLocalPointInRectangle(*area, e.position, e.pressEventCamera(), local)) return;

@@ -73,7 +73,8 @@ std::shared_ptr<Sprite> Sprite::FromTexture(std::string name, std::shared_ptr<Te
     return s;
 }
 
-std::shared_ptr<Sprite> Sprite::Drawn(std::string name, Vector2 nativeSize, float corner, Painter painter, OutlineFn outline) {
+std::shared_ptr<Sprite> Sprite::Drawn(std::string name, Vector2 nativeSize, float corner, Painter painter,
+                                      OutlineFn outline) {
     auto s = std::make_shared<Sprite>();
     s->name = std::move(name);
     s->nativeSize = nativeSize;

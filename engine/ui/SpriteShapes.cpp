@@ -19,7 +19,9 @@ int CircleSegments(float radius, const SpritePaint& p) {
     return std::max(12, ShapeBuilder::SegmentsFor(radius * p.pixelsPerUnit));
 }
 
-float Radius(const Rect& r, float corner) { return std::min(corner, std::min(std::fabs(r.width), std::fabs(r.height)) * 0.5f); }
+float Radius(const Rect& r, float corner) {
+    return std::min(corner, std::min(std::fabs(r.width), std::fabs(r.height)) * 0.5f);
+}
 
 void RoundedOutline(std::vector<Vector2>& out, const Rect& r, float radius, const SpritePaint& p) {
     radius = Radius(r, radius);
@@ -27,7 +29,9 @@ void RoundedOutline(std::vector<Vector2>& out, const Rect& r, float radius, cons
 }
 
 ShapeFill Flat(Color c) { return ShapeFill{c, c, GradientMode::None, {}}; }
-ShapeFill VerticalFill(Color bottom, Color top, const Rect& box) { return ShapeFill{bottom, top, GradientMode::Vertical, box}; }
+ShapeFill VerticalFill(Color bottom, Color top, const Rect& box) {
+    return ShapeFill{bottom, top, GradientMode::Vertical, box};
+}
 
 // The largest square centred in the rectangle; icons are drawn in it.
 Rect Square(const Rect& r) {
@@ -204,11 +208,18 @@ void PaintTriangle(Geometry& g, const Rect& r, const SpritePaint&) {
 void PaintCoin(Geometry& g, const Rect& r, const SpritePaint& p) {
     Pen pen{Square(r), p, g};
     pen.Circle(0.5f, 0.5f, 0.48f, Rgb(0.80f, 0.50f, 0.06f));
-    pen.CircleFill(0.5f, 0.53f, 0.41f, VerticalFill(Rgb(0.99f, 0.70f, 0.10f), Rgb(1.0f, 0.88f, 0.32f),
-                                                   Rect(pen.At(0.09f, 0.12f), {pen.L(0.82f), pen.L(0.82f)})));
+    pen.CircleFill(0.5f, 0.53f, 0.41f,
+                   VerticalFill(Rgb(0.99f, 0.70f, 0.10f), Rgb(1.0f, 0.88f, 0.32f),
+                                Rect(pen.At(0.09f, 0.12f), {pen.L(0.82f), pen.L(0.82f)})));
     pen.Ring(0.5f, 0.53f, 0.29f, 0.05f, Rgb(0.88f, 0.56f, 0.08f));
-    pen.Poly({{0.5f, 0.70f}, {0.56f, 0.56f}, {0.70f, 0.53f}, {0.56f, 0.49f}, {0.5f, 0.36f}, {0.44f, 0.49f},
-              {0.30f, 0.53f}, {0.44f, 0.56f}},
+    pen.Poly({{0.5f, 0.70f},
+              {0.56f, 0.56f},
+              {0.70f, 0.53f},
+              {0.56f, 0.49f},
+              {0.5f, 0.36f},
+              {0.44f, 0.49f},
+              {0.30f, 0.53f},
+              {0.44f, 0.56f}},
              Rgb(1.0f, 0.95f, 0.62f));
     pen.Ellipse(0.33f, 0.72f, 0.09f, 0.05f, Rgb(1, 1, 1, 0.55f));
 }
@@ -226,8 +237,14 @@ void PaintGem(Geometry& g, const Rect& r, const SpritePaint& p) {
     pen.Poly({G1, B, M1}, mid, false);
     pen.Poly({M1, B, M2}, Rgb(0.95f, 0.36f, 0.74f), false);
     pen.Poly({M2, B, G2}, dark, false);
-    pen.Poly({{0.78f, 0.96f}, {0.80f, 0.86f}, {0.90f, 0.84f}, {0.80f, 0.82f}, {0.78f, 0.72f}, {0.76f, 0.82f},
-              {0.66f, 0.84f}, {0.76f, 0.86f}},
+    pen.Poly({{0.78f, 0.96f},
+              {0.80f, 0.86f},
+              {0.90f, 0.84f},
+              {0.80f, 0.82f},
+              {0.78f, 0.72f},
+              {0.76f, 0.82f},
+              {0.66f, 0.84f},
+              {0.76f, 0.86f}},
              Rgb(1, 1, 1, 0.9f));
 }
 
@@ -245,7 +262,8 @@ std::vector<Vector2> Teardrop(const Pen& pen, float cu, float cv, float scale) {
 
 void PaintSoul(Geometry& g, const Rect& r, const SpritePaint& p) {
     Pen pen{Square(r), p, g};
-    pen.PolyFill(Teardrop(pen, 0.5f, 0.49f, 1.0f), VerticalFill(Rgb(0.16f, 0.42f, 0.98f), Rgb(0.40f, 0.78f, 1.0f), pen.sq));
+    pen.PolyFill(Teardrop(pen, 0.5f, 0.49f, 1.0f),
+                 VerticalFill(Rgb(0.16f, 0.42f, 0.98f), Rgb(0.40f, 0.78f, 1.0f), pen.sq));
     pen.PolyFill(Teardrop(pen, 0.5f, 0.40f, 0.66f), Flat(Rgb(0.55f, 0.86f, 1.0f)), false);
     pen.Ellipse(0.42f, 0.33f, 0.05f, 0.07f, Rgb(0.06f, 0.14f, 0.42f));
     pen.Ellipse(0.58f, 0.33f, 0.05f, 0.07f, Rgb(0.06f, 0.14f, 0.42f));
@@ -276,9 +294,15 @@ void PaintTrophy(Geometry& g, const Rect& r, const SpritePaint& p) {
     pen.Ring(0.24f, 0.68f, 0.13f, 0.065f, dark);
     pen.Ring(0.76f, 0.68f, 0.13f, 0.065f, dark);
     std::vector<Vector2> bowl;
-    for (Vector2 q : std::initializer_list<Vector2>{{0.20f, 0.90f}, {0.80f, 0.90f}, {0.78f, 0.72f}, {0.72f, 0.59f},
-                                                     {0.62f, 0.50f}, {0.5f, 0.47f}, {0.38f, 0.50f}, {0.28f, 0.59f},
-                                                     {0.22f, 0.72f}})
+    for (Vector2 q : std::initializer_list<Vector2>{{0.20f, 0.90f},
+                                                    {0.80f, 0.90f},
+                                                    {0.78f, 0.72f},
+                                                    {0.72f, 0.59f},
+                                                    {0.62f, 0.50f},
+                                                    {0.5f, 0.47f},
+                                                    {0.38f, 0.50f},
+                                                    {0.28f, 0.59f},
+                                                    {0.22f, 0.72f}})
         bowl.push_back(pen.At(q.x, q.y));
     pen.PolyFill(bowl, VerticalFill(main, light, pen.sq));
     pen.Poly({{0.45f, 0.28f}, {0.55f, 0.28f}, {0.55f, 0.49f}, {0.45f, 0.49f}}, dark);
@@ -297,7 +321,8 @@ void PaintLock(Geometry& g, const Rect& r, const SpritePaint& p) {
     }
     shackle.push_back(pen.At(0.70f, 0.50f));
     ShapeBuilder::Stroke(g, shackle, false, pen.L(0.10f), Rgb(0.80f, 0.82f, 0.88f), false, 8, true);
-    pen.Round(0.16f, 0.06f, 0.84f, 0.58f, 0.09f, VerticalFill(Rgb(0.48f, 0.52f, 0.62f), Rgb(0.66f, 0.70f, 0.80f), pen.sq));
+    pen.Round(0.16f, 0.06f, 0.84f, 0.58f, 0.09f,
+              VerticalFill(Rgb(0.48f, 0.52f, 0.62f), Rgb(0.66f, 0.70f, 0.80f), pen.sq));
     pen.Circle(0.5f, 0.36f, 0.075f, Rgb(0.20f, 0.22f, 0.30f));
     pen.Poly({{0.46f, 0.34f}, {0.54f, 0.34f}, {0.56f, 0.17f}, {0.44f, 0.17f}}, Rgb(0.20f, 0.22f, 0.30f));
 }
@@ -385,13 +410,15 @@ std::shared_ptr<Sprite> Icon(const char* name, Sprite::Painter painter, Sprite::
 
 void RegisterDrawnSprites(std::vector<std::shared_ptr<Sprite>>& out) {
     const Color white = Color::white;
-    out.push_back(Sprite::Drawn("Square", {64, 64}, 0.0f, PaintRect, [](std::vector<Vector2>& o, const Rect& r, const SpritePaint&) {
-        ShapeBuilder::RectOutline(o, r);
-    }));
-    out.push_back(Sprite::Drawn("RoundedSmall", {32, 32}, 8.0f, RoundedPainter(8.0f, white, white), RoundedOutlineFn(8.0f)));
-    out.push_back(Sprite::Drawn("Rounded", {64, 64}, 16.0f, RoundedPainter(16.0f, white, white), RoundedOutlineFn(16.0f)));
-    out.push_back(Sprite::Drawn("RoundedLarge", {128, 128}, 36.0f, RoundedPainter(36.0f, white, white),
-                                RoundedOutlineFn(36.0f)));
+    out.push_back(Sprite::Drawn(
+        "Square", {64, 64}, 0.0f, PaintRect,
+        [](std::vector<Vector2>& o, const Rect& r, const SpritePaint&) { ShapeBuilder::RectOutline(o, r); }));
+    out.push_back(
+        Sprite::Drawn("RoundedSmall", {32, 32}, 8.0f, RoundedPainter(8.0f, white, white), RoundedOutlineFn(8.0f)));
+    out.push_back(
+        Sprite::Drawn("Rounded", {64, 64}, 16.0f, RoundedPainter(16.0f, white, white), RoundedOutlineFn(16.0f)));
+    out.push_back(
+        Sprite::Drawn("RoundedLarge", {128, 128}, 36.0f, RoundedPainter(36.0f, white, white), RoundedOutlineFn(36.0f)));
     out.push_back(Sprite::Drawn("Panel", {128, 128}, 32.0f, RoundedPainter(32.0f, Color(0.92f, 0.92f, 0.94f), white),
                                 RoundedOutlineFn(32.0f)));
     out.push_back(Sprite::Drawn("Card", {96, 96}, 22.0f, RoundedPainter(22.0f, Color(0.94f, 0.94f, 0.95f), white),

@@ -111,8 +111,10 @@ void TextGenerator::Populate(std::string_view text, const TextGenerationSettings
             Break(chars_, font, mid, rect.width, wrap, spans);
             bool fits = Height(spans, font, s.lineSpacing, spans.size()) <= rect.height + 0.001f;
             for (const Span& sp : spans) fits = fits && sp.width <= rect.width + 0.001f;
-            if (fits) best = mid, lo = mid + 1;
-            else hi = mid - 1;
+            if (fits)
+                best = mid, lo = mid + 1;
+            else
+                hi = mid - 1;
         }
         size = best;
     }

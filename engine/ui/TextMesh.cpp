@@ -69,7 +69,8 @@ void TextMesh::Draw(DrawContext& ctx) {
     const float k = UnitsPerPixel();
     const Matrix4x4 m = transform()->localToWorldMatrix() * Matrix4x4::Scale({k, k, 1.0f});
     const Vector3 scale = m.lossyScale();
-    const float ppu = ctx.PixelsPerUnit(ctx.ViewDepth(m.GetPosition())) * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    const float ppu =
+        ctx.PixelsPerUnit(ctx.ViewDepth(m.GetPosition())) * std::max(std::fabs(scale.x), std::fabs(scale.y));
     mesh_.Clear();
     Text::AddGlyphs(mesh_, generator_, *s.font, ppu);
     const ColorTransform colors = ColorsFor(ctx);

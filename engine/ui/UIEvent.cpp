@@ -45,12 +45,23 @@ void PersistentCall::Invoke(std::span<const Value> eventArgs) const {
     }
     std::vector<Value> args;
     switch (mode) {
-    case Mode::EventDefined: args.assign(eventArgs.begin(), eventArgs.end()); break;
-    case Mode::Void: break;
-    case Mode::Int: args.emplace_back(static_cast<int32_t>(intArgument)); break;
-    case Mode::Float: args.emplace_back(floatArgument); break;
-    case Mode::String: args.emplace_back(stringArgument); break;
-    case Mode::Bool: args.emplace_back(boolArgument); break;
+    case Mode::EventDefined:
+        args.assign(eventArgs.begin(), eventArgs.end());
+        break;
+    case Mode::Void:
+        break;
+    case Mode::Int:
+        args.emplace_back(static_cast<int32_t>(intArgument));
+        break;
+    case Mode::Float:
+        args.emplace_back(floatArgument);
+        break;
+    case Mode::String:
+        args.emplace_back(stringArgument);
+        break;
+    case Mode::Bool:
+        args.emplace_back(boolArgument);
+        break;
     }
     // An operation that takes nothing is called without the event's value, as listeners usually are.
     const MethodInfo* m = receiver->GetClass().FindMethod(method);

@@ -40,8 +40,10 @@ struct PersistentCall {
 // records (pointer events) do not pass at all.
 template <class T> struct ListenerArg {
     static std::optional<Value> Of(const T& v) {
-        if constexpr (std::is_constructible_v<Value, T>) return Value(v);
-        else return std::nullopt;
+        if constexpr (std::is_constructible_v<Value, T>)
+            return Value(v);
+        else
+            return std::nullopt;
     }
 };
 

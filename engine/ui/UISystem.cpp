@@ -37,8 +37,10 @@ void CalculateInputs(Transform* t, bool horizontal) {
         auto* e = dynamic_cast<ILayoutElement*>(c.get());
         if (!e || !c->enabled()) continue;
         World::Guard("layout", c.get(), [&] {
-            if (horizontal) e->CalculateLayoutInputHorizontal();
-            else e->CalculateLayoutInputVertical();
+            if (horizontal)
+                e->CalculateLayoutInputHorizontal();
+            else
+                e->CalculateLayoutInputVertical();
         });
     }
 }
@@ -50,8 +52,10 @@ void SetLayouts(Transform* t, bool horizontal) {
             auto* lc = dynamic_cast<ILayoutController*>(c.get());
             if (!lc || !c->enabled() || lc->controlsSelf() != (pass == 0)) continue;
             World::Guard("layout", c.get(), [&] {
-                if (horizontal) lc->SetLayoutHorizontal();
-                else lc->SetLayoutVertical();
+                if (horizontal)
+                    lc->SetLayoutHorizontal();
+                else
+                    lc->SetLayoutVertical();
             });
         }
     for (Transform* child : t->children()) SetLayouts(child, horizontal);

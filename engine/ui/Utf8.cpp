@@ -15,10 +15,14 @@ size_t Next(std::string_view text, size_t i, char32_t& out) {
     }
     size_t len = 0;
     char32_t ch = 0, min = 0;
-    if ((b0 & 0xE0) == 0xC0) len = 2, ch = b0 & 0x1F, min = 0x80;
-    else if ((b0 & 0xF0) == 0xE0) len = 3, ch = b0 & 0x0F, min = 0x800;
-    else if ((b0 & 0xF8) == 0xF0) len = 4, ch = b0 & 0x07, min = 0x10000;
-    else return 0;
+    if ((b0 & 0xE0) == 0xC0)
+        len = 2, ch = b0 & 0x1F, min = 0x80;
+    else if ((b0 & 0xF0) == 0xE0)
+        len = 3, ch = b0 & 0x0F, min = 0x800;
+    else if ((b0 & 0xF8) == 0xF0)
+        len = 4, ch = b0 & 0x07, min = 0x10000;
+    else
+        return 0;
     if (i + len > text.size()) return 0;
     for (size_t k = 1; k < len; ++k) {
         const unsigned char b = byte(i + k);

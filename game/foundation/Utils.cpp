@@ -58,8 +58,10 @@ float Utils::GetWidth(engine::Text* mesh, bool& isFull) {
     float width = 0.0f;
     for (char32_t ch : engine::Utf8::Decode(text)) {
         engine::CharacterInfo info;
-        if (font->GetCharacterInfo(ch, info, mesh->fontSize, mesh->fontStyle)) width += static_cast<float>(info.advance);
-        else isFull = false;
+        if (font->GetCharacterInfo(ch, info, mesh->fontSize, mesh->fontStyle))
+            width += static_cast<float>(info.advance);
+        else
+            isFull = false;
     }
     return width;
 }

@@ -23,8 +23,8 @@ Color Hex(const char* html) {
     return c;
 }
 
-RectTransform* Node(const char* name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 size,
-                    Vector2 pos) {
+RectTransform* Node(const char* name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
+                    Vector2 size, Vector2 pos) {
     auto* go = GameObject::Create(name);
     go->SetLayer(5);
     auto* rt = go->AddComponent<RectTransform>();
@@ -94,7 +94,8 @@ Button* BigButton(Transform* parent, const char* name, Vector2 size, Vector2 pos
     const float iconSize = size.y * 0.52f;
     float textLeft = 0.0f;
     if (icon) {
-        RectTransform* irt = Node("Icon", rt, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {iconSize, iconSize}, {size.y * 0.3f, 3});
+        RectTransform* irt =
+            Node("Icon", rt, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {iconSize, iconSize}, {size.y * 0.3f, 3});
         Img(irt, icon, Color::white, Image::Type::Simple)->raycastTarget = false;
         textLeft = size.y * 0.3f + iconSize * 0.75f;
     }
@@ -312,12 +313,9 @@ GameObject* BuildMenuPanel() {
     scroll->viewport = view;
     scroll->vertical = false;
     const CardInfo cards[] = {
-        {"Rocket", "Bolt", "#4C6FFF", "Coin", "1,200", false},
-        {"Heart", "Heart", "#FF9AAE", "Gem", "45", false, true},
-        {"Star", "Star", "#8A5CFF", nullptr, "", false},
-        {"Spirit", "Soul", "#3FC8E8", "Soul", "800", false},
-        {"Crown", "Trophy", "#B07CFF", "Gem", "120", true},
-        {"Gem Pack", "Gem", "#FF7BD5", "Coin", "2,500", false},
+        {"Rocket", "Bolt", "#4C6FFF", "Coin", "1,200", false}, {"Heart", "Heart", "#FF9AAE", "Gem", "45", false, true},
+        {"Star", "Star", "#8A5CFF", nullptr, "", false},       {"Spirit", "Soul", "#3FC8E8", "Soul", "800", false},
+        {"Crown", "Trophy", "#B07CFF", "Gem", "120", true},    {"Gem Pack", "Gem", "#FF7BD5", "Coin", "2,500", false},
     };
     for (const CardInfo& c : cards) Card(content, c);
 

@@ -113,7 +113,7 @@ public:
     }
 };
 
-#define EXPECT_RECT_NEAR(r, x0, y0, x1, y1)                                                                           \
+#define EXPECT_RECT_NEAR(r, x0, y0, x1, y1)                                                                            \
     do {                                                                                                               \
         EXPECT_NEAR((r).xMin(), (x0), 1e-3f);                                                                          \
         EXPECT_NEAR((r).yMin(), (y0), 1e-3f);                                                                          \

@@ -36,7 +36,7 @@ TEST_F(UIFixture, FilledImagesShowTheirShare) {
         int origin;
         bool clockwise;
         float amount;
-        int x0, y0, x1, y1; // a quarter that must be red
+        int x0, y0, x1, y1;     // a quarter that must be red
         int ex0, ey0, ex1, ey1; // a quarter that must be empty
     };
     const Case cases[] = {

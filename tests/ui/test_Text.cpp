@@ -27,8 +27,10 @@ int SumOfAdvances(Font& f, std::string_view s, int size, FontStyle style, bool* 
     if (full) *full = true;
     for (char32_t ch : Utf8::Decode(s)) {
         CharacterInfo info;
-        if (f.GetCharacterInfo(ch, info, size, style)) sum += info.advance;
-        else if (full) *full = false;
+        if (f.GetCharacterInfo(ch, info, size, style))
+            sum += info.advance;
+        else if (full)
+            *full = false;
     }
     return sum;
 }
@@ -74,7 +76,8 @@ TEST_F(UIFixture, AdvancesSumToMeasuredWidthAndMissingGlyphsAreReported) {
     EXPECT_FALSE(full);
     EXPECT_EQ(withMissing, SumOfAdvances(*font, "Play ", 32, FontStyle::Normal));
     // Sizes scale the advances.
-    EXPECT_GT(SumOfAdvances(*font, "Play", 64, FontStyle::Normal), 2 * SumOfAdvances(*font, "Play", 32, FontStyle::Normal) - 4);
+    EXPECT_GT(SumOfAdvances(*font, "Play", 64, FontStyle::Normal),
+              2 * SumOfAdvances(*font, "Play", 32, FontStyle::Normal) - 4);
 }
 
 // Size and colour tags change the characters they enclose; what is not a known tag stays text.

@@ -1,6 +1,7 @@
 #include "engine/ui/UISystem.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/render/DrawContext.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -98,9 +99,12 @@ void UISystem::UpdateCanvases() {
         SetLayouts(root, false);
     }
     laidOutFor_ = RenderSystem::Get().drawingNumber();
+    laidOutFrame_ = World::Get().inFrame() ? Time::frameCount() : -1;
 }
 
 void UISystem::EnsureLaidOutForDrawing() {
+    // The frame's own pass ran just before drawing; a picture taken outside a frame lays out once.
+    if (World::Get().inFrame() && laidOutFrame_ == Time::frameCount()) return;
     if (laidOutFor_ != RenderSystem::Get().drawingNumber()) UpdateCanvases();
 }
 

@@ -33,6 +33,7 @@ public:
 private:
     UISystem() = default;
     uint64_t laidOutFor_ = 0;
+    int64_t laidOutFrame_ = -1;
     UIMesh mesh_;
 };
 

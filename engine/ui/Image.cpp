@@ -14,8 +14,10 @@ ENGINE_REGISTER(Image);
 ENGINE_REGISTER(RawImage);
 
 void Image::Reflect(ClassBuilder<Component>& b) {
+    // In data "type" names the component's class, so the image's type is also read as "imageType".
     b.Field("sprite", &Image::sprite)
         .Field("type", &Image::type)
+        .Field("imageType", &Image::type)
         .Field("preserveAspect", &Image::preserveAspect)
         .Field("fillCenter", &Image::fillCenter)
         .Field("fillMethod", &Image::fillMethod)

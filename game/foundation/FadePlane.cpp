@@ -96,8 +96,10 @@ float FadePlane::Factor() const {
 void FadePlane::Apply(float factor) {
     engine::Color c = fadeColor;
     c.a = fadeAlphaFactor * (fadeState == 1 ? factor : 1.0f - factor);
-    if (auto* s = spriteRenderer.get()) s->material().SetColor("_Color", c);
-    else if (auto* img = imageRenderer.get()) img->color = c;
+    if (auto* s = spriteRenderer.get())
+        s->material().SetColor("_Color", c);
+    else if (auto* img = imageRenderer.get())
+        img->color = c;
 }
 
 void FadePlane::ReleaseEventSystem() {

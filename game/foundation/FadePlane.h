@@ -30,7 +30,7 @@ public:
     bool isFadeInOut = false;
     bool isEventSystemBlocking = true;
     engine::Ref<engine::EventSystem> currentEventSystem; // the one this plane switched off
-    float fadeAlphaFactor = 1.0f;                         // the opacity of a fully faded-in plane
+    float fadeAlphaFactor = 1.0f;                        // the opacity of a fully faded-in plane
 
     void FadeIn(FadeCallback cb);
     void FadeOut(FadeCallback cb);

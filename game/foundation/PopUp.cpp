@@ -89,8 +89,8 @@ void PopUp::OnCloseEnd() {
 
 void PopUp::PlayOrEnd(std::string_view clip, void (PopUp::*end)()) {
     engine::Animation* anim = myAnimation.get();
-    const bool plays = anim && anim->enabled() && anim->gameObject()->activeInHierarchy() && anim->GetClip(clip) &&
-                       anim->Play(clip);
+    const bool plays =
+        anim && anim->enabled() && anim->gameObject()->activeInHierarchy() && anim->GetClip(clip) && anim->Play(clip);
     // The clip's end event reaches this pop-up only from its own object; without a clip that plays there
     // the opening or closing ends now, never left halfway.
     if (!plays || anim->gameObject() != gameObject()) (this->*end)();

@@ -156,7 +156,8 @@ PopUp* PopUpController::ShowDefaultPopUp(PopUp::PopUpCallBack pOnOkPress, PopUp:
         return nullptr;
     }
     PopUp* popUp = ShowPopUp(prefab->gameObject()->name(), true);
-    if (popUp) popUp->SetContent(std::move(pOnOkPress), std::move(pOnCancelPress), std::move(pOnClosePress), contentStr);
+    if (popUp)
+        popUp->SetContent(std::move(pOnOkPress), std::move(pOnCancelPress), std::move(pOnClosePress), contentStr);
     return popUp;
 }
 

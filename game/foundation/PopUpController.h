@@ -30,11 +30,11 @@ public:
     engine::Ref<PopUp> defaultPopUpPrefab; // its name opens the default pop-up
     engine::Ref<FadePlane> fadePanel;      // the shared fader; none: pop-ups show without one
     std::list<engine::Ref<PopUp>> openPopUps;
-    engine::Ref<engine::EventSystem> eventSystem; // none: the current one
-    std::vector<engine::Ref<PopUp>> scenePopUps;  // placed under the controller
+    engine::Ref<engine::EventSystem> eventSystem;                          // none: the current one
+    std::vector<engine::Ref<PopUp>> scenePopUps;                           // placed under the controller
     std::unordered_map<std::string, engine::Ref<PopUp>> scenePopUpsByName; // the kept pop-ups
-    engine::UIEvent<engine::BaseEventData&> backButtonPressCallBack;      // the back key with no pop-up open
-    std::vector<engine::Ref<PopUp>> PopUpPrefabs;                         // the templates under "PopUps/"
+    engine::UIEvent<engine::BaseEventData&> backButtonPressCallBack;       // the back key with no pop-up open
+    std::vector<engine::Ref<PopUp>> PopUpPrefabs;                          // the templates under "PopUps/"
 
     void AfterInitInstance() override;
     void Update() override;

@@ -109,7 +109,8 @@ void FadePlane::ReleaseEventSystem() {
 
 void FadePlane::Update() {
     if (fadeState == 0) return;
-    time += engine::Time::deltaTime();
+    // Real time: the fader gates every tap, so a slowed game (a tutorial's slow motion) must not stretch it.
+    time += engine::Time::unscaledDeltaTime();
     const float factor = Factor();
     Apply(factor);
     if (factor < 1.0f) return;

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
@@ -540,6 +541,13 @@ TEST_F(FadePlaneTest, FadingInLocksTheInterfaceUntilItEnds) {
     EXPECT_EQ(plane->fadeState, 0);
     Frames(12);
     EXPECT_EQ(plane->fadeState, -1);
+
+    // The fade runs on real time: a game slowed to a standstill does not keep the interface locked.
+    engine::Time::SetTimeScale(0.0f);
+    plane->FadeIn(nullptr);
+    Frames(19);
+    engine::Time::SetTimeScale(1.0f);
+    EXPECT_TRUE(events->enabled());
 
     // Switched off halfway through a fade-in, the plane still gives the interface back.
     plane->FadeIn(nullptr);

@@ -52,12 +52,16 @@ Args Parse(int argc, char** argv) {
             a.frames = n;
         } else if (arg == "--scene") {
             const char* v = next();
-            if (!v) a.ok = false;
-            else a.scene = v;
+            if (!v)
+                a.ok = false;
+            else
+                a.scene = v;
         } else if (arg == "--screenshot") {
             const char* v = next();
-            if (!v) a.ok = false;
-            else a.screenshot = v;
+            if (!v)
+                a.ok = false;
+            else
+                a.screenshot = v;
         } else if (arg == "--list-notifications") {
             a.listNotifications = true;
         } else if (arg == "--help" || arg == "-h") {

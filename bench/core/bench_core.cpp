@@ -58,7 +58,8 @@ void Instantiate20ObjectTemplate(benchmark::State& state) {
     auto* root = engine::GameObject::CreateTemplate("root");
     engine::Transform* parent = root->transform();
     for (int i = 0; i < 19; ++i) {
-        auto* child = engine::GameObject::CreateTemplate("c" + std::to_string(i), i % 4 == 0 ? root->transform() : parent);
+        auto* child =
+            engine::GameObject::CreateTemplate("c" + std::to_string(i), i % 4 == 0 ? root->transform() : parent);
         auto* s = child->AddComponent<Spinner>();
         s->target = root;
         parent = child->transform();

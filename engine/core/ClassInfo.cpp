@@ -119,28 +119,37 @@ void ArgumentError(const std::string& method, size_t expected, std::span<const V
 
 void FieldTraits<Vector2>::Load(Vector2& v, const Json& j, LoadContext& ctx) {
     float f[2];
-    if (ReadFloats(j, f, 2)) v = {f[0], f[1]};
-    else detail::LoadError(ctx, "[x, y]", j);
+    if (ReadFloats(j, f, 2))
+        v = {f[0], f[1]};
+    else
+        detail::LoadError(ctx, "[x, y]", j);
 }
 
 void FieldTraits<Vector3>::Load(Vector3& v, const Json& j, LoadContext& ctx) {
     float f[3];
-    if (ReadFloats(j, f, 3)) v = {f[0], f[1], f[2]};
-    else if (ReadFloats(j, f, 2)) v = {f[0], f[1], 0.0f};
-    else detail::LoadError(ctx, "[x, y, z]", j);
+    if (ReadFloats(j, f, 3))
+        v = {f[0], f[1], f[2]};
+    else if (ReadFloats(j, f, 2))
+        v = {f[0], f[1], 0.0f};
+    else
+        detail::LoadError(ctx, "[x, y, z]", j);
 }
 
 void FieldTraits<Quaternion>::Load(Quaternion& v, const Json& j, LoadContext& ctx) {
     float f[4];
-    if (ReadFloats(j, f, 3)) v = Quaternion::Euler(f[0], f[1], f[2]);
-    else if (ReadFloats(j, f, 4)) v = Quaternion{f[0], f[1], f[2], f[3]};
-    else detail::LoadError(ctx, "Euler degrees [x, y, z] or [x, y, z, w]", j);
+    if (ReadFloats(j, f, 3))
+        v = Quaternion::Euler(f[0], f[1], f[2]);
+    else if (ReadFloats(j, f, 4))
+        v = Quaternion{f[0], f[1], f[2], f[3]};
+    else
+        detail::LoadError(ctx, "Euler degrees [x, y, z] or [x, y, z, w]", j);
 }
 
 void FieldTraits<Color>::Load(Color& v, const Json& j, LoadContext& ctx) {
     float f[4];
     if (j.is_string()) {
-        if (!Color::TryParseHtml(j.get<std::string>(), v)) ctx.Error("unreadable colour \"" + j.get<std::string>() + "\"");
+        if (!Color::TryParseHtml(j.get<std::string>(), v))
+            ctx.Error("unreadable colour \"" + j.get<std::string>() + "\"");
     } else if (ReadFloats(j, f, 3)) {
         v = {f[0], f[1], f[2], 1.0f};
     } else if (ReadFloats(j, f, 4)) {

@@ -103,15 +103,22 @@ void LoadError(LoadContext& ctx, const char* expected, const Json& got);
 template <class T> struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
     static void Load(T& v, const Json& j, LoadContext& ctx) {
         if constexpr (std::is_same_v<T, bool>) {
-            if (j.is_boolean()) v = j.get<bool>();
-            else if (j.is_number_integer()) v = j.get<int64_t>() != 0;
-            else detail::LoadError(ctx, "bool", j);
+            if (j.is_boolean())
+                v = j.get<bool>();
+            else if (j.is_number_integer())
+                v = j.get<int64_t>() != 0;
+            else
+                detail::LoadError(ctx, "bool", j);
         } else if constexpr (std::is_integral_v<T>) {
-            if (j.is_number_integer()) v = static_cast<T>(j.get<int64_t>());
-            else detail::LoadError(ctx, "integer", j);
+            if (j.is_number_integer())
+                v = static_cast<T>(j.get<int64_t>());
+            else
+                detail::LoadError(ctx, "integer", j);
         } else {
-            if (j.is_number()) v = static_cast<T>(j.get<double>());
-            else detail::LoadError(ctx, "number", j);
+            if (j.is_number())
+                v = static_cast<T>(j.get<double>());
+            else
+                detail::LoadError(ctx, "number", j);
         }
     }
     static void Remap(T&, const RemapTable&) {}
@@ -119,9 +126,12 @@ template <class T> struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T
 
 template <> struct FieldTraits<std::string> {
     static void Load(std::string& v, const Json& j, LoadContext& ctx) {
-        if (j.is_string()) v = j.get<std::string>();
-        else if (j.is_null()) v.clear();
-        else detail::LoadError(ctx, "text", j);
+        if (j.is_string())
+            v = j.get<std::string>();
+        else if (j.is_null())
+            v.clear();
+        else
+            detail::LoadError(ctx, "text", j);
     }
     static void Remap(std::string&, const RemapTable&) {}
 };
@@ -131,8 +141,10 @@ template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         if (j.is_number_integer()) {
             v = static_cast<E>(j.get<int64_t>());
         } else if (j.is_string()) {
-            if (auto e = EnumFromString<E>(j.get<std::string>())) v = *e;
-            else ctx.Error("unknown enum member \"" + j.get<std::string>() + "\"");
+            if (auto e = EnumFromString<E>(j.get<std::string>()))
+                v = *e;
+            else
+                ctx.Error("unknown enum member \"" + j.get<std::string>() + "\"");
         } else {
             detail::LoadError(ctx, "enum name or number", j);
         }
@@ -180,11 +192,12 @@ template <class T> struct FieldTraits<std::vector<T>> {
 
 // Types with `static void Reflect(ClassBuilder<T>&)` are nested records. A record with
 // OnBeforeSerialize/OnAfterDeserialize gets them called around loads and copies.
-template <class T> concept ReflectedRecord = requires(ClassBuilder<T>& b) { T::Reflect(b); };
-
-template <class T> struct RecordInfo {
-    static const std::vector<FieldInfo>& Fields();
+template <class T>
+concept ReflectedRecord = requires(ClassBuilder<T>& b) {
+    T::Reflect(b);
 };
+
+template <class T> struct RecordInfo { static const std::vector<FieldInfo>& Fields(); };
 
 template <class T> struct FieldTraits<T, std::enable_if_t<ReflectedRecord<T> && !std::is_base_of_v<Component, T>>> {
     static void Load(T& v, const Json& j, LoadContext& ctx) {

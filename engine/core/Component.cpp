@@ -18,15 +18,19 @@ Transform* Component::transform() const { return gameObject_ ? gameObject_->tran
 const std::string& Component::name() const { return gameObject_ ? gameObject_->name() : Object::name(); }
 
 void Component::SetName(std::string name) {
-    if (gameObject_) gameObject_->SetName(std::move(name));
-    else Object::SetName(std::move(name));
+    if (gameObject_)
+        gameObject_->SetName(std::move(name));
+    else
+        Object::SetName(std::move(name));
 }
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (enabled) World::Get().EnableComponent(this);
-    else World::Get().DisableComponent(this);
+    if (enabled)
+        World::Get().EnableComponent(this);
+    else
+        World::Get().DisableComponent(this);
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }

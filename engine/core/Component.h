@@ -20,7 +20,7 @@ class Transform;
 public:                                                                                                                \
     using Super = Base;                                                                                                \
     static ::engine::ClassInfo& StaticClass();                                                                         \
-    const ::engine::ClassInfo& GetClass() const override { return StaticClass(); }                                    \
+    const ::engine::ClassInfo& GetClass() const override { return StaticClass(); }                                     \
                                                                                                                        \
 private:
 
@@ -32,7 +32,7 @@ public:                                                                         
         static ::engine::ClassInfo& info = ::engine::DefineClass<Type>(NameText);                                      \
         return info;                                                                                                   \
     }                                                                                                                  \
-    const ::engine::ClassInfo& GetClass() const override { return StaticClass(); }                                    \
+    const ::engine::ClassInfo& GetClass() const override { return StaticClass(); }                                     \
                                                                                                                        \
 private:
 
@@ -121,7 +121,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false; // OnEnable delivered and not yet matched by OnDisable
     uint64_t order_ = 0;
-    size_t slot_ = SIZE_MAX;     // index in the world's creation-order list
+    size_t slot_ = SIZE_MAX; // index in the world's creation-order list
 };
 
 // Builds a class's reflection record once.

@@ -12,8 +12,8 @@ namespace engine {
 struct CoroutineWait {
     enum class Kind { None, NextFrame, Seconds, RealSeconds, Until, Done };
     Kind kind = Kind::None;
-    double until = 0.0;     // scaled or real time, by kind
-    int64_t frame = 0;      // the frame in which the wait began
+    double until = 0.0; // scaled or real time, by kind
+    int64_t frame = 0;  // the frame in which the wait began
     std::function<bool()> condition;
 };
 
@@ -112,9 +112,7 @@ struct WaitAwaiter {
 } // namespace detail
 
 // Resumes in the next frame.
-inline detail::WaitAwaiter NextFrame() {
-    return {{CoroutineWait::Kind::NextFrame, 0.0, detail::FrameNow(), {}}};
-}
+inline detail::WaitAwaiter NextFrame() { return {{CoroutineWait::Kind::NextFrame, 0.0, detail::FrameNow(), {}}}; }
 // Resumes once this many seconds of scaled game time have passed (stands still at time scale 0).
 inline detail::WaitAwaiter WaitForSeconds(double seconds) {
     return {{CoroutineWait::Kind::Seconds, detail::ScaledTimeNow() + seconds, detail::FrameNow(), {}}};

@@ -29,8 +29,10 @@ public:
     }
     // Adds or replaces, keeping the key's place when it exists.
     void Set(const K& key, V value) {
-        if (auto it = index_.find(key); it != index_.end()) slots_[it->second]->value = std::move(value);
-        else Insert(key, std::move(value));
+        if (auto it = index_.find(key); it != index_.end())
+            slots_[it->second]->value = std::move(value);
+        else
+            Insert(key, std::move(value));
     }
     bool Remove(const K& key) {
         auto it = index_.find(key);

@@ -28,7 +28,8 @@ void Engine::Step() {
         lastFrameStart_ = now;
     }
     world.Frame(delta);
-    if (platform_ && !Application::isHeadless()) platform_->WaitForNextFrame(lastFrameStart_, 1.0 / Application::targetFrameRate());
+    if (platform_ && !Application::isHeadless())
+        platform_->WaitForNextFrame(lastFrameStart_, 1.0 / Application::targetFrameRate());
 }
 
 void Engine::RunFrames(long long n) {

@@ -19,8 +19,8 @@ public:
 
 struct EngineOptions {
     bool headless = true;
-    long long frames = -1;   // stop after this many frames (-1: until quit)
-    std::string startScene;  // loaded before the first frame when set
+    long long frames = -1;  // stop after this many frames (-1: until quit)
+    std::string startScene; // loaded before the first frame when set
 };
 
 // The frame loop's owner.

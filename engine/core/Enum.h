@@ -9,9 +9,7 @@ namespace engine {
 
 // Names of an enumeration's members, for data files and texts. Declare them next to the enum:
 //   ENGINE_ENUM_NAMES(GameState, {GameState::NONE, "NONE"}, {GameState::GAME_PLAY, "GAME_PLAY"});
-template <class E> struct EnumNames {
-    static constexpr bool kDefined = false;
-};
+template <class E> struct EnumNames { static constexpr bool kDefined = false; };
 
 template <class E> std::string_view EnumToString(E value) {
     if constexpr (EnumNames<E>::kDefined) {
@@ -35,5 +33,5 @@ template <class E> std::optional<E> EnumFromString(std::string_view text) {
 #define ENGINE_ENUM_NAMES(E, ...)                                                                                      \
     template <> struct engine::EnumNames<E> {                                                                          \
         static constexpr bool kDefined = true;                                                                         \
-        static constexpr std::pair<E, std::string_view> kNames[] = {__VA_ARGS__};                                     \
+        static constexpr std::pair<E, std::string_view> kNames[] = {__VA_ARGS__};                                      \
     }

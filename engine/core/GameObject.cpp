@@ -30,8 +30,10 @@ void GameObject::SetActive(bool active) {
         if (isTemplate_) activeInHierarchy_ = active && parentActive;
         return;
     }
-    if (active) World::Get().Activate(this);
-    else World::Get().Deactivate(this);
+    if (active)
+        World::Get().Activate(this);
+    else
+        World::Get().Deactivate(this);
 }
 
 void GameObject::SetLayer(int layer) {

@@ -103,8 +103,7 @@ private:
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (Transform* child : transform_->children())
-            child->gameObject()->CollectInChildren(out, includeInactive);
+        for (Transform* child : transform_->children()) child->gameObject()->CollectInChildren(out, includeInactive);
     }
     bool DeliverMessage(std::string_view method, std::span<const Value> args);
 

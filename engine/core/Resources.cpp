@@ -69,8 +69,10 @@ void LoadFields(Component* c, const Json& entry, LoadContext& ctx) {
         if (key == "type" || key == "enabled") continue;
         const FieldInfo* f = type.FindField(key);
         ctx.fieldPath.push_back(key);
-        if (!f) ctx.Error("unknown field of " + type.name);
-        else f->load(c, it.value(), ctx);
+        if (!f)
+            ctx.Error("unknown field of " + type.name);
+        else
+            f->load(c, it.value(), ctx);
         ctx.fieldPath.pop_back();
     }
     if (auto it = entry.find("enabled"); it != entry.end() && it->is_boolean()) c->SetEnabledSilently(it->get<bool>());
@@ -97,21 +99,26 @@ GameObject* BuildObject(const Json& j, Transform* parent, LoadContext& ctx, std:
     go->SetName(name);
     if (parent) go->transform()->SetParent(parent, false);
     if (auto it = j.find("active"); it != j.end()) {
-        if (it->is_boolean()) go->SetActiveSelfSilently(it->get<bool>());
-        else ctx.Error("\"active\" must be true or false");
+        if (it->is_boolean())
+            go->SetActiveSelfSilently(it->get<bool>());
+        else
+            ctx.Error("\"active\" must be true or false");
     }
     if (auto it = j.find("layer"); it != j.end()) {
         int layer = it->is_number_integer() ? it->get<int>()
                     : it->is_string()       ? LayerMask::NameToLayer(it->get<std::string>())
                                             : -1;
-        if (layer < 0 || layer > 31) ctx.Error("unknown layer " + it->dump());
-        else go->SetLayer(layer);
+        if (layer < 0 || layer > 31)
+            ctx.Error("unknown layer " + it->dump());
+        else
+            go->SetLayer(layer);
     }
     if (auto it = j.find("tag"); it != j.end() && it->is_string()) go->SetTag(it->get<std::string>());
     LoadTransform(go, j, ctx);
 
     if (auto comps = j.find("components"); comps != j.end()) {
-        if (!comps->is_array()) ctx.Error("\"components\" must be an array");
+        if (!comps->is_array())
+            ctx.Error("\"components\" must be an array");
         else
             for (size_t i = 0; i < comps->size(); ++i) {
                 const Json& entry = (*comps)[i];
@@ -138,7 +145,8 @@ GameObject* BuildObject(const Json& j, Transform* parent, LoadContext& ctx, std:
             }
     }
     if (auto kids = j.find("children"); kids != j.end()) {
-        if (!kids->is_array()) ctx.Error("\"children\" must be an array");
+        if (!kids->is_array())
+            ctx.Error("\"children\" must be an array");
         else
             for (const Json& child : *kids) BuildObject(child, go->transform(), ctx, loaded);
     }
@@ -178,7 +186,8 @@ bool Resources::ReadData(std::string_view path, std::string_view kind, Json& out
     ctx.file = FilePath(path);
     std::ifstream in(ctx.file);
     if (!in) {
-        Log::Error(std::string(kind) + ": no " + std::string(kind) + " \"" + std::string(path) + "\" (" + ctx.file + ")");
+        Log::Error(std::string(kind) + ": no " + std::string(kind) + " \"" + std::string(path) + "\" (" + ctx.file +
+                   ")");
         return false;
     }
     out = Json::parse(in, nullptr, false);

@@ -48,8 +48,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
     bool nowActive = go->activeSelf() && (!parent_ || parent_->gameObject()->activeInHierarchy());
     if (nowActive != wasActive) {
-        if (nowActive) World::Get().Activate(go);
-        else World::Get().Deactivate(go);
+        if (nowActive)
+            World::Get().Activate(go);
+        else
+            World::Get().Deactivate(go);
     }
     OnParentChanged();
 }
@@ -177,8 +179,10 @@ void Transform::Translate(Vector3 delta, bool relativeToSelf) {
 
 void Transform::Rotate(Vector3 eulerDegrees, bool relativeToSelf) {
     Quaternion q = Quaternion::Euler(eulerDegrees);
-    if (relativeToSelf) localRotation_ = localRotation_ * q;
-    else SetRotation(q * rotation());
+    if (relativeToSelf)
+        localRotation_ = localRotation_ * q;
+    else
+        SetRotation(q * rotation());
 }
 
 } // namespace engine

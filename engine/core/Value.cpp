@@ -3,9 +3,8 @@
 namespace engine {
 
 const char* Value::TypeName() const {
-    static const char* names[] = {"none",    "bool",       "int",      "long",       "float",
-                                  "double",  "text",       "Vector2",  "Vector3",    "Quaternion",
-                                  "int[]",   "float[]",    "object[]", "table"};
+    static const char* names[] = {"none",    "bool",    "int",        "long",  "float",   "double",   "text",
+                                  "Vector2", "Vector3", "Quaternion", "int[]", "float[]", "object[]", "table"};
     return names[data.index()];
 }
 

@@ -13,7 +13,7 @@ struct World::TimedCall {
     double due = 0.0;
     double period = -1.0; // below 0: once
     uint64_t seq = 0;
-    int64_t frame = 0;    // scheduled in this frame; never fires before the next one
+    int64_t frame = 0; // scheduled in this frame; never fires before the next one
     bool cancelled = false;
 };
 
@@ -169,8 +169,10 @@ void World::Destroy(Object* object, float delay) {
 
 void World::DestroyImmediate(Object* object) {
     if (!object) return;
-    if (auto* go = dynamic_cast<GameObject*>(object)) DeleteObject(go);
-    else if (auto* c = dynamic_cast<Component*>(object)) DeleteComponent(c);
+    if (auto* go = dynamic_cast<GameObject*>(object))
+        DeleteObject(go);
+    else if (auto* c = dynamic_cast<Component*>(object))
+        DeleteComponent(c);
 }
 
 void World::DeleteComponent(Component* c) {
@@ -463,8 +465,9 @@ void World::RunTimedCalls() {
     std::vector<TimedCall*> due;
     for (auto& call : timedCalls_)
         if (!call->cancelled && call->due <= now && call->frame < frame) due.push_back(call.get());
-    std::sort(due.begin(), due.end(),
-              [](const TimedCall* a, const TimedCall* b) { return a->due != b->due ? a->due < b->due : a->seq < b->seq; });
+    std::sort(due.begin(), due.end(), [](const TimedCall* a, const TimedCall* b) {
+        return a->due != b->due ? a->due < b->due : a->seq < b->seq;
+    });
     for (TimedCall* call : due) {
         if (call->cancelled) continue;
         Component* target = call->target.get();
@@ -472,8 +475,10 @@ void World::RunTimedCalls() {
             call->cancelled = true;
             continue;
         }
-        if (call->period >= 0.0) call->due += std::max(call->period, 1e-4);
-        else call->cancelled = true;
+        if (call->period >= 0.0)
+            call->due += std::max(call->period, 1e-4);
+        else
+            call->cancelled = true;
         const MethodInfo* m = target->GetClass().FindMethod(call->method);
         if (!m) {
             Log::Error("Invoke: " + target->GetClass().name + " has no operation \"" + call->method + "\"");
@@ -515,7 +520,8 @@ void World::Resume(Step& step) {
         try {
             std::rethrow_exception(runner->error);
         } catch (const std::exception& e) {
-            Log::Exception("step of " + (step.owner ? step.owner->GetClass().name : std::string("?")) + ": " + e.what());
+            Log::Exception("step of " + (step.owner ? step.owner->GetClass().name : std::string("?")) + ": " +
+                           e.what());
         } catch (...) {
             Log::Exception("step ended with an unknown exception");
         }
@@ -546,20 +552,29 @@ void World::RunCoroutines() {
         }
         const CoroutineWait& w = r.wait;
         bool ready = false;
-        if (w.frame >= frame) ready = false;
+        if (w.frame >= frame)
+            ready = false;
         else {
             switch (w.kind) {
             case CoroutineWait::Kind::None:
-            case CoroutineWait::Kind::NextFrame: ready = true; break;
-            case CoroutineWait::Kind::Seconds: ready = Time::timeAsDouble() >= w.until; break;
-            case CoroutineWait::Kind::RealSeconds: ready = Time::realtimeAsDouble() >= w.until; break;
+            case CoroutineWait::Kind::NextFrame:
+                ready = true;
+                break;
+            case CoroutineWait::Kind::Seconds:
+                ready = Time::timeAsDouble() >= w.until;
+                break;
+            case CoroutineWait::Kind::RealSeconds:
+                ready = Time::realtimeAsDouble() >= w.until;
+                break;
             case CoroutineWait::Kind::Until: {
                 bool result = false;
                 if (!Guard("WaitUntil", owner, [&] { result = w.condition && w.condition(); })) r.stopped = true;
                 ready = result;
                 break;
             }
-            case CoroutineWait::Kind::Done: ready = false; break;
+            case CoroutineWait::Kind::Done:
+                ready = false;
+                break;
             }
         }
         if (ready) Resume(step);
@@ -580,12 +595,14 @@ template <class Fn> void ForEachLive(const std::vector<Component*>& list, Fn fn)
 } // namespace
 
 void World::SendApplicationPause(bool paused) {
-    ForEachLive(components_, [paused](Component* c) { Guard("OnApplicationPause", c, [&] { c->OnApplicationPause(paused); }); });
+    ForEachLive(components_,
+                [paused](Component* c) { Guard("OnApplicationPause", c, [&] { c->OnApplicationPause(paused); }); });
 }
 
 void World::SendApplicationFocus(bool focused) {
     Application::focused_ = focused;
-    ForEachLive(components_, [focused](Component* c) { Guard("OnApplicationFocus", c, [&] { c->OnApplicationFocus(focused); }); });
+    ForEachLive(components_,
+                [focused](Component* c) { Guard("OnApplicationFocus", c, [&] { c->OnApplicationFocus(focused); }); });
 }
 
 void World::SendApplicationQuit() {

@@ -68,9 +68,9 @@ public:
     // ---- used by the core's own classes ----
     GameObject* NewObject(std::string name, bool isTemplate);
     void Attach(GameObject* owner, Component* component);
-    void Activate(GameObject* object);    // after a subtree became active in hierarchy
+    void Activate(GameObject* object); // after a subtree became active in hierarchy
     void ActivateAll(const std::vector<GameObject*>& roots);
-    void Deactivate(GameObject* object);  // after a subtree became inactive in hierarchy
+    void Deactivate(GameObject* object); // after a subtree became inactive in hierarchy
     void EnableComponent(Component* c);
     // While suspended, new objects start inactive in hierarchy and nothing wakes (trees being built).
     void SuspendWake(bool suspend) { suspendWake_ += suspend ? 1 : -1; }

@@ -24,11 +24,15 @@ float Utils::RoundToHalf(float v) {
     double f = std::modf(wide, &i);
     double result;
     if (w >= 0.0f) {
-        if (f == 0.5) result = std::fmod(i, 2.0) == 0.0 ? i : i + 1.0;
-        else result = std::floor(wide + 0.5);
+        if (f == 0.5)
+            result = std::fmod(i, 2.0) == 0.0 ? i : i + 1.0;
+        else
+            result = std::floor(wide + 0.5);
     } else {
-        if (f == -0.5) result = std::fmod(i, 2.0) == 0.0 ? i : i - 1.0;
-        else result = std::ceil(wide - 0.5);
+        if (f == -0.5)
+            result = std::fmod(i, 2.0) == 0.0 ? i : i - 1.0;
+        else
+            result = std::ceil(wide - 0.5);
     }
     return static_cast<float>(result) * 0.5f;
 }

@@ -20,9 +20,9 @@ protected:
         engine::Resources::UnloadAll();
         engine::Log::Clear();
         engine::Log::SetEcho(false);
-        content_ = std::filesystem::temp_directory_path() /
-                   ("runner-core-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        content_ =
+            std::filesystem::temp_directory_path() / ("runner-core-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(content_);
         std::filesystem::create_directories(content_ / "Resources");
         std::filesystem::create_directories(content_ / "Scenes");

@@ -137,8 +137,7 @@ TEST_F(Data, SingleSceneLoadKeepsOnlySurvivorsAndCreatesAllBeforeAwake) {
     EXPECT_NE(GameObject::Find("Two"), nullptr);
     EXPECT_EQ(GameObject::Find("One"), GameObject::Find("One")->transform()->root()->gameObject());
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Second");
-    EXPECT_EQ(Probe::journal,
-              (std::vector<std::string>{"one.Awake", "one.OnEnable", "two.Awake", "two.OnEnable"}));
+    EXPECT_EQ(Probe::journal, (std::vector<std::string>{"one.Awake", "one.OnEnable", "two.Awake", "two.OnEnable"}));
     EXPECT_FALSE(engine::SceneManager::LoadScene("Missing"));
     EXPECT_NE(GameObject::Find("Two"), nullptr); // a failed load unloads nothing
 }

@@ -97,7 +97,7 @@ TEST_F(Lifecycle, DestroyActsAtFrameEndAndHandlesReadNone) {
     Frames(1);
     engine::Object::Destroy(p->gameObject());
     engine::Object::Destroy(p->gameObject()); // twice is harmless
-    EXPECT_TRUE(obj);                          // still there until the frame ends
+    EXPECT_TRUE(obj);                         // still there until the frame ends
     J().clear();
     Frames(1);
     EXPECT_FALSE(obj);

@@ -41,7 +41,8 @@ TEST_F(PseodoRandomTest, DerivedSeedsFollowTheDividendSign) {
 
 TEST_F(PseodoRandomTest, OnlyTheLow32BitsOfTheInputCount) {
     for (int64_t x : {0LL, 5LL, -123456LL, 2147483647LL})
-        EXPECT_EQ(PseodoRandom::NoiseX01(x, S::SEED_OBSTACLE), PseodoRandom::NoiseX01(x + (int64_t{3} << 32), S::SEED_OBSTACLE));
+        EXPECT_EQ(PseodoRandom::NoiseX01(x, S::SEED_OBSTACLE),
+                  PseodoRandom::NoiseX01(x + (int64_t{3} << 32), S::SEED_OBSTACLE));
 }
 
 TEST_F(PseodoRandomTest, ResultsStayInTheHalfOpenUnitRange) {

@@ -24,8 +24,8 @@ TEST(Utils, PackedColours) {
 TEST(Utils, RoundToHalf) {
     struct Case {
         float in, out;
-    } cases[] = {{0.25f, 0.0f}, {0.75f, 1.0f}, {1.25f, 1.0f}, {1.3f, 1.5f}, {-0.75f, -1.0f},
-                 {-0.25f, 0.0f}, {2.0f, 2.0f}, {-1.3f, -1.5f}, {1.75f, 2.0f}};
+    } cases[] = {{0.25f, 0.0f},  {0.75f, 1.0f}, {1.25f, 1.0f},  {1.3f, 1.5f}, {-0.75f, -1.0f},
+                 {-0.25f, 0.0f}, {2.0f, 2.0f},  {-1.3f, -1.5f}, {1.75f, 2.0f}};
     for (const Case& c : cases) EXPECT_EQ(Utils::RoundToHalf(c.in), c.out) << c.in;
 }
 

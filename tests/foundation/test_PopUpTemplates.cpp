@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ReferenceImage.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -216,51 +218,17 @@ void BuildRaceScene() {
     }
 }
 
-struct Difference {
-    double meanAbs = 0;  // mean absolute channel difference, 0..255
-    double farShare = 0; // share of pixels with a channel off by more than 48
-};
-
-Difference Compare(const Texture2D& a, const Texture2D& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return {255, 1};
-    double sum = 0;
-    size_t far = 0;
-    const size_t n = static_cast<size_t>(a.width()) * a.height();
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const Color32 p = a.GetPixel32(x, y), q = b.GetPixel32(x, y);
-            const int dr = std::abs(p.r - q.r), dg = std::abs(p.g - q.g), db = std::abs(p.b - q.b);
-            sum += dr + dg + db;
-            if (std::max({dr, dg, db}) > 48) ++far;
-        }
-    return {sum / (3.0 * n), static_cast<double>(far) / n};
-}
-
 // The quit dialog over a race, drawn headless, looks as it did when the reference was approved.
 // RUNNER_UPDATE_REFERENCE=1 writes a new reference.
 TEST_F(PopUpTemplatesTest, TheQuitDialogOverARaceMatchesItsReference) {
-    const std::string reference = std::string(RUNNER_SOURCE_DIR) + "/tests/foundation/reference/quit_popup.png";
     BuildRaceScene();
     PopUpController* c = PopUpController::Instance();
     ASSERT_NE(c->ShowAppQuitPopUp(), nullptr);
     Frames(40); // the fade and the opening clip are over
     Texture2D shot = ScreenCapture::CaptureScreenshotAsTexture();
     ASSERT_EQ(shot.width(), 1280);
-    const std::string out = (std::filesystem::current_path() / "quit_popup.png").string();
-    ASSERT_TRUE(shot.SavePNG(out));
     EXPECT_EQ(Errors(), std::vector<std::string>{});
-
-    if (std::getenv("RUNNER_UPDATE_REFERENCE")) {
-        std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
-        ASSERT_TRUE(shot.SavePNG(reference));
-        GTEST_SKIP() << "reference written to " << reference;
-    }
-    Texture2D expected;
-    ASSERT_TRUE(expected.LoadFile(reference)) << "no reference picture; see " << out;
-    const Difference d = Compare(shot, expected);
-    // Loose enough for another compiler's rounding, tight enough that a lost button or a moved panel fails.
-    EXPECT_LT(d.meanAbs, 0.5) << "see " << out;
-    EXPECT_LT(d.farShare, 0.001) << "see " << out;
+    testsupport::ExpectMatchesReference(shot, "tests/foundation/reference/quit_popup.png", "quit_popup.png");
 }
 
 } // namespace

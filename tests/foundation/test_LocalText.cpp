@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include "tests/support/GameReset.h"
 
 namespace {
 
@@ -34,13 +35,7 @@ protected:
         ::unsetenv("LC_ALL");
         std::filesystem::remove_all(dir_);
     }
-    static void Reset() {
-        engine::World::Get().Clear();
-        engine::Resources::UnloadAll();
-        SingletonBase::ResetAllTypes();
-        engine::Log::Clear();
-        engine::Log::SetEcho(false);
-    }
+    static void Reset() { testsupport::ResetGameWorldQuietly(); }
     // A live copy of a template whose text widget of the given class carries the text, in the font "Base".
     static engine::GameObject* Made(const char* type, const char* text, bool wrap = false) {
         engine::Json j = {{"name", "Label"}, {"components", {{{"type", type}, {"text", text}, {"font", "Base"}}}}};

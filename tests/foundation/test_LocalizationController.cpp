@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include "tests/support/GameReset.h"
 
 namespace {
 
@@ -31,13 +32,7 @@ protected:
         ::unsetenv("LC_ALL");
         std::filesystem::remove_all(dir_);
     }
-    static void Reset() {
-        engine::World::Get().Clear();
-        engine::Resources::UnloadAll();
-        SingletonBase::ResetAllTypes();
-        engine::Log::Clear();
-        engine::Log::SetEcho(false);
-    }
+    static void Reset() { testsupport::ResetGameWorldQuietly(); }
     void WriteStrings(const std::string& file, const std::string& bytes) {
         std::ofstream(dir_ / "StreamingAssets/Localization" / file, std::ios::binary) << bytes;
     }

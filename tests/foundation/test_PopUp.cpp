@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "tests/support/GameReset.h"
 
 namespace {
 
@@ -62,12 +63,8 @@ protected:
         std::filesystem::remove_all(dir_);
     }
     static void Reset() {
-        engine::World::Get().Clear();
-        engine::Resources::UnloadAll();
-        SingletonBase::ResetAllTypes();
+        testsupport::ResetGameWorldQuietly();
         engine::Input::Reset();
-        engine::Log::Clear();
-        engine::Log::SetEcho(false);
         PopUpHooks::Reset();
     }
 

@@ -36,6 +36,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include "tests/support/GameReset.h"
 
 using namespace engine;
 
@@ -54,12 +55,8 @@ protected:
         ::unsetenv("LC_ALL");
     }
     static void Reset() {
-        World::Get().Clear();
-        Resources::UnloadAll();
-        SingletonBase::ResetAllTypes();
+        testsupport::ResetGameWorldQuietly();
         Input::Reset();
-        Log::Clear();
-        Log::SetEcho(false);
         PopUpHooks::Reset();
     }
     static void Frames(int n) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include "tests/support/GameReset.h"
 
 namespace {
 
@@ -36,11 +37,7 @@ ENGINE_REGISTER(LazyManager);
 class SingletonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Get().Clear();
-        engine::Resources::UnloadAll();
-        SingletonBase::ResetAllTypes();
-        engine::Log::Clear();
-        engine::Log::SetEcho(false);
+        testsupport::ResetGameWorldQuietly();
         TestManager::afterInits = 0;
         LazyManager::afterInits = 0;
         dir_ = std::filesystem::temp_directory_path() / ("runner-singleton-" + std::to_string(::getpid()));
@@ -49,9 +46,7 @@ protected:
         ::setenv("RUNNER_CONTENT_DIR", dir_.c_str(), 1);
     }
     void TearDown() override {
-        engine::World::Get().Clear();
-        engine::Resources::UnloadAll();
-        SingletonBase::ResetAllTypes();
+        testsupport::ResetGameWorld();
         engine::Log::SetEcho(true);
         ::unsetenv("RUNNER_CONTENT_DIR");
         std::filesystem::remove_all(dir_);
@@ -79,9 +74,7 @@ TEST_F(SingletonTest, TheSingleTemplateIsUsedButTwoLeadToTheEmptyObject) {
     EXPECT_EQ(m->marker, 7);
     EXPECT_EQ(TestManager::afterInits, 1);
 
-    engine::World::Get().Clear();
-    engine::Resources::UnloadAll();
-    SingletonBase::ResetAllTypes();
+    testsupport::ResetGameWorld();
     TestManager::afterInits = 0;
     WriteTemplate("Two", 8);
     m = TestManager::Instance();

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include "tests/support/GameReset.h"
 
 using engine::AudioSource;
 
@@ -46,11 +47,7 @@ const char* kManager = R"({"name": "Sound", "components": [{"type": "SoundContro
 class SoundControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Get().Clear();
-        engine::Resources::UnloadAll();
-        SingletonBase::ResetAllTypes();
-        engine::Log::Clear();
-        engine::Log::SetEcho(false);
+        testsupport::ResetGameWorldQuietly();
         engine::Settings::Reload();
         engine::AudioClip::UnloadAll();
         engine::AudioMixer::UnloadAll();
@@ -75,9 +72,7 @@ protected:
         }
     }
     void TearDown() override {
-        engine::World::Get().Clear();
-        engine::Resources::UnloadAll();
-        SingletonBase::ResetAllTypes();
+        testsupport::ResetGameWorld();
         engine::PlayerPrefs::Close();
         engine::Log::SetEcho(true);
         ::unsetenv("RUNNER_CONTENT_DIR");

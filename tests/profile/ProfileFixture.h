@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "tests/support/GameReset.h"
 
 // A small catalogue, built in code, on a fresh store:
 //   characters  0 Ann (free), 1 Bob (500 souls, skin "Dress01"), 2 Cid (2 gems, no default hair)
@@ -56,9 +57,7 @@ protected:
         engine::Log::SetEcho(true);
     }
     static void Clean() {
-        engine::World::Get().Clear();
-        engine::Resources::UnloadAll();
-        SingletonBase::ResetAllTypes();
+        testsupport::ResetGameWorld();
         ProfileHooks::Reset();
         PlayerInfo::gemsToSoul = 0;
     }

@@ -63,4 +63,16 @@ void AnchoredJoint2D::LocalAnchors(b2Body* connected, b2Body* own, b2Vec2& local
     }
 }
 
+void AnchoredJoint2D::FillDistanceDef(b2DistanceJointDef& d, b2Body* connected, b2Body* own, bool autoConfigure,
+                                      float& distance) {
+    d.bodyA = connected;
+    d.bodyB = own;
+    LocalAnchors(connected, own, d.localAnchorA, d.localAnchorB);
+    if (autoConfigure)
+        distance = b2Distance(connected->GetWorldPoint(d.localAnchorA), own->GetWorldPoint(d.localAnchorB));
+    d.length = std::max(distance, b2_linearSlop);
+    d.minLength = d.maxLength = d.length;
+    d.collideConnected = enableCollision();
+}
+
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/physics/Joint2D.h"
 
 struct b2Vec2;
+struct b2DistanceJointDef;
 
 namespace engine {
 
@@ -30,6 +31,9 @@ public:
 protected:
     // Box2D's local anchors of body A (connected) and B (own), configuring the connected one if asked.
     void LocalAnchors(b2Body* connected, b2Body* own, b2Vec2& localA, b2Vec2& localB);
+    // A rigid distance between the anchors (distance and spring joints start from it). With
+    // autoConfigure, `distance` is first set to the anchors' current separation.
+    void FillDistanceDef(b2DistanceJointDef& d, b2Body* connected, b2Body* own, bool autoConfigure, float& distance);
 
 private:
     Vector2 anchor_;

@@ -33,16 +33,8 @@ void DistanceJoint2D::SetMaxDistanceOnly(bool maxOnly) {
 
 b2Joint* DistanceJoint2D::Create(b2World& world, b2Body* connected, b2Body* own) {
     b2DistanceJointDef d;
-    d.bodyA = connected;
-    d.bodyB = own;
-    LocalAnchors(connected, own, d.localAnchorA, d.localAnchorB);
-    if (autoConfigureDistance_)
-        distance_ = b2Distance(connected->GetWorldPoint(d.localAnchorA), own->GetWorldPoint(d.localAnchorB));
-    const float length = std::max(distance_, b2_linearSlop);
-    d.length = length;
-    d.maxLength = length;
-    d.minLength = maxDistanceOnly_ ? 0.0f : length;
-    d.collideConnected = enableCollision();
+    FillDistanceDef(d, connected, own, autoConfigureDistance_, distance_);
+    if (maxDistanceOnly_) d.minLength = 0.0f;
     return world.CreateJoint(&d);
 }
 

@@ -39,19 +39,12 @@ void SpringJoint2D::SetFrequency(float hertz) {
 
 b2Joint* SpringJoint2D::Create(b2World& world, b2Body* connected, b2Body* own) {
     b2DistanceJointDef d;
-    d.bodyA = connected;
-    d.bodyB = own;
-    LocalAnchors(connected, own, d.localAnchorA, d.localAnchorB);
-    if (autoConfigureDistance_)
-        distance_ = b2Distance(connected->GetWorldPoint(d.localAnchorA), own->GetWorldPoint(d.localAnchorB));
-    d.length = std::max(distance_, b2_linearSlop);
+    FillDistanceDef(d, connected, own, autoConfigureDistance_, distance_);
     if (frequency_ > 0.0f) {
         d.minLength = 0.0f; // the spring alone holds the distance
+        d.maxLength = b2_huge;
         b2LinearStiffness(d.stiffness, d.damping, frequency_, std::max(dampingRatio_, 0.0f), connected, own);
-    } else {
-        d.minLength = d.maxLength = d.length;
     }
-    d.collideConnected = enableCollision();
     return world.CreateJoint(&d);
 }
 

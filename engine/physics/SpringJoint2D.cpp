@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <box2d/box2d.h>
 
+#include <cfloat>
+
 namespace engine {
 
 ENGINE_REGISTER(SpringJoint2D);
@@ -42,7 +44,7 @@ b2Joint* SpringJoint2D::Create(b2World& world, b2Body* connected, b2Body* own) {
     FillDistanceDef(d, connected, own, autoConfigureDistance_, distance_);
     if (frequency_ > 0.0f) {
         d.minLength = 0.0f; // the spring alone holds the distance
-        d.maxLength = b2_huge;
+        d.maxLength = FLT_MAX;
         b2LinearStiffness(d.stiffness, d.damping, frequency_, std::max(dampingRatio_, 0.0f), connected, own);
     }
     return world.CreateJoint(&d);

@@ -352,8 +352,9 @@ void World::Frame(double realDelta) {
     if (std::abs(Time::smoothDeltaTime_ - dt) < 1e-7f) Time::smoothDeltaTime_ = dt;
 
     frameComponentCount_ = components_.size();
+    // Systems are guarded like hooks: a failing physics step or draw ends that call, not the game.
     auto systems = systems_;
-    for (EngineSystem* s : systems) s->FrameBegin();
+    for (EngineSystem* s : systems) Guard("FrameBegin", nullptr, [s] { s->FrameBegin(); });
     RunStarts();
 
     accumulator_ += dt;
@@ -364,7 +365,7 @@ void World::Frame(double realDelta) {
         Time::fixedTime_ += fixed;
         Time::inFixedStep_ = true;
         RunPass(&Component::FixedUpdate, "FixedUpdate", frameComponentCount_);
-        for (EngineSystem* s : systems) s->FixedStep(fixed);
+        for (EngineSystem* s : systems) Guard("FixedStep", nullptr, [s, fixed] { s->FixedStep(fixed); });
         Time::inFixedStep_ = false;
     }
     if (accumulator_ >= Time::fixedDeltaTime_) accumulator_ = 0.0; // too far behind: drop the backlog
@@ -372,9 +373,9 @@ void World::Frame(double realDelta) {
     RunPass(&Component::Update, "Update", frameComponentCount_);
     RunTimedCalls();
     RunCoroutines();
-    for (EngineSystem* s : systems) s->Animate(dt);
+    for (EngineSystem* s : systems) Guard("Animate", nullptr, [s, dt] { s->Animate(dt); });
     RunPass(&Component::LateUpdate, "LateUpdate", frameComponentCount_);
-    for (EngineSystem* s : systems) s->Render();
+    for (EngineSystem* s : systems) Guard("Render", nullptr, [s] { s->Render(); });
 
     double now = Time::timeAsDouble();
     for (size_t i = 0; i < delayedDestroys_.size();) {
@@ -386,7 +387,7 @@ void World::Frame(double realDelta) {
         }
     }
     RunDeferredDestroys();
-    for (EngineSystem* s : systems) s->FrameEnd();
+    for (EngineSystem* s : systems) Guard("FrameEnd", nullptr, [s] { s->FrameEnd(); });
     Compact();
     inFrame_ = false;
 }

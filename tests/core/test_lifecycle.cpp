@@ -228,3 +228,24 @@ TEST_F(Lifecycle, ComponentLookupsAcrossTheTree) {
 }
 
 } // namespace
+
+namespace {
+
+struct FailingSystem : engine::EngineSystem {
+    int frames = 0;
+    void FixedStep(float) override { throw std::runtime_error("step blew up"); }
+    void FrameEnd() override { ++frames; }
+};
+
+TEST_F(Lifecycle, AFailingEngineSystemIsContainedToo) {
+    FailingSystem system;
+    engine::World::Get().AddSystem(&system);
+    Make("a");
+    Frames(3);
+    engine::World::Get().RemoveSystem(&system);
+    EXPECT_EQ(system.frames, 3);
+    EXPECT_TRUE(engine::Log::Contains("FixedStep: step blew up", engine::Log::Level::Exception));
+    EXPECT_EQ(Only(J(), {"a.Update"}).size(), 3u);
+}
+
+} // namespace

@@ -12,6 +12,7 @@ namespace engine {
 bool Engine::Init(const EngineOptions& options) {
     options_ = options;
     shutDown_ = false;
+    announcedRunning_ = false;
     Application::headless_ = options.headless || !platform_;
     Application::quitRequested_ = false;
     if (!options.startScene.empty() && !SceneManager::LoadScene(options.startScene)) return false;
@@ -28,6 +29,10 @@ void Engine::Step() {
         lastFrameStart_ = now;
     }
     world.Frame(delta);
+    if (!announcedRunning_) {
+        announcedRunning_ = true;
+        world.SendApplicationPause(false);
+    }
     if (platform_ && !Application::isHeadless())
         platform_->WaitForNextFrame(lastFrameStart_, 1.0 / Application::targetFrameRate());
 }

@@ -29,7 +29,8 @@ public:
     static bool Init(const EngineOptions& options);
     // Runs until quit (or the frame count is reached). Returns the process exit code.
     static int Run();
-    // One frame: the headless clock, or the platform's wall clock.
+    // One frame: the headless clock, or the platform's wall clock. After the first one every component
+    // hears OnApplicationPause(false) once: the game is running and not paused.
     static void Step();
     static void RunFrames(long long n);
     // A clean quit: OnApplicationQuit, quit handlers, then every object deleted.
@@ -48,6 +49,7 @@ private:
     static inline double lastFrameStart_ = -1.0;
     static inline bool shutDown_ = false;
     static inline long long framesRun_ = 0;
+    static inline bool announcedRunning_ = false;
     static inline double gameSecondsRun_ = 0.0;
 };
 

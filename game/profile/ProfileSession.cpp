@@ -5,10 +5,6 @@
 
 ENGINE_REGISTER(ProfileSession);
 
-void ProfileSession::Start() {
-    if (PlayerInfo* p = PlayerInfo::Instance()) p->GAStartSession();
-}
-
 void ProfileSession::OnApplicationPause(bool paused) {
     PlayerInfo* p = PlayerInfo::Instance();
     if (!p) return;

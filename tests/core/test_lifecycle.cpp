@@ -1,6 +1,7 @@
 #include "CoreFixture.h"
 #include "Probe.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 
 using engine::GameObject;
@@ -246,6 +247,30 @@ TEST_F(Lifecycle, AFailingEngineSystemIsContainedToo) {
     EXPECT_EQ(system.frames, 3);
     EXPECT_TRUE(engine::Log::Contains("FixedStep: step blew up", engine::Log::Level::Exception));
     EXPECT_EQ(Only(J(), {"a.Update"}).size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+struct PauseCounter : engine::Component {
+    ENGINE_CLASS(PauseCounter, engine::Component)
+
+public:
+    int running = 0;
+    int paused = 0;
+    void OnApplicationPause(bool p) override { ++(p ? paused : running); }
+};
+ENGINE_REGISTER(PauseCounter);
+
+TEST_F(Lifecycle, TheEngineSaysOnceThatTheGameRunsNotPaused) {
+    ASSERT_TRUE(engine::Engine::Init(engine::EngineOptions{}));
+    auto* c = GameObject::Create("c")->AddComponent<PauseCounter>();
+    engine::Engine::RunFrames(3);
+    EXPECT_EQ(c->running, 1);
+    EXPECT_EQ(c->paused, 0);
+    engine::World::Get().SendApplicationPause(true);
+    EXPECT_EQ(c->paused, 1);
 }
 
 } // namespace

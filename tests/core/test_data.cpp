@@ -142,6 +142,19 @@ TEST_F(Data, SingleSceneLoadKeepsOnlySurvivorsAndCreatesAllBeforeAwake) {
     EXPECT_NE(GameObject::Find("Two"), nullptr); // a failed load unloads nothing
 }
 
+TEST_F(Data, AdditiveLoadKeepsWhatIsLoaded) {
+    Write("Scenes/Base.json", R"({"objects": [{"name": "Base"}]})");
+    Write("Scenes/Extra.json", R"({"objects": [{"name": "Extra"}]})");
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Base"));
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Extra", engine::LoadSceneMode::Additive));
+    EXPECT_NE(GameObject::Find("Base"), nullptr);
+    EXPECT_NE(GameObject::Find("Extra"), nullptr);
+    EXPECT_EQ(engine::SceneManager::sceneCount(), 2);
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Base")); // single mode unloads both
+    EXPECT_EQ(GameObject::Find("Extra"), nullptr);
+    EXPECT_EQ(engine::SceneManager::sceneCount(), 1);
+}
+
 TEST_F(Data, AsyncSceneLoadReportsProgressOverFrames) {
     Write("Scenes/Menu.json", R"({"objects": [{"name": "Menu"}]})");
     auto op = engine::SceneManager::LoadSceneAsync("Menu");

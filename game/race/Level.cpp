@@ -1,0 +1,10 @@
+#include "game/race/Level.h"
+
+#include "engine/core/Reflect.h"
+#include "game/race/GameController.h"
+
+ENGINE_REGISTER(Level);
+
+void Level::Reflect(engine::ClassBuilder<engine::Component>&) {}
+
+void Level::Awake() { GameController::Instance()->SetLevel(this); }

@@ -1,0 +1,7 @@
+#include "game/racers/CharAvatar.h"
+
+#include "engine/core/Reflect.h"
+
+ENGINE_REGISTER(CharAvatar);
+
+void CharAvatar::Reflect(engine::ClassBuilder<engine::Component>& b) { b.Field("speed", &CharAvatar::speed); }

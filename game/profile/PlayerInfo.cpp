@@ -9,6 +9,7 @@
 #include "game/foundation/SPlayerPrefs.h"
 #include "game/profile/AvatarController.h"
 #include "game/profile/ProfileHooks.h"
+#include "game/profile/SavedList.h"
 #include "game/profile/SkinController.h"
 
 #include <algorithm>
@@ -113,15 +114,11 @@ void PlayerInfo::DeSerialize() {
 
 void PlayerInfo::LoadOpenCharacters() {
     AvatarController* characters = AvatarController::Main();
-    int n = SPlayerPrefs::GetInt("openSkins", 0);
-    if (n > characters->Count()) {
-        engine::Log::Error("PlayerInfo: stored " + engine::FormatInt(n) + " opened characters, the list has " +
-                           engine::FormatInt(characters->Count()));
-        n = characters->Count();
-    }
+    int n = SavedList::Count("openSkins", "OpenSkinKey", "PlayerInfo");
     for (int i = 0; i < n; ++i) {
-        int id = SPlayerPrefs::GetInt(Key("OpenSkinKey", i), 0);
-        IntEnc value = IntEnc::DeSerializeFromStr(Key("OpenSkinValue", i), 0);
+        int id = SPlayerPrefs::GetInt(SavedList::EntryKey("OpenSkinKey", i), 0);
+        IntEnc value = IntEnc::DeSerializeFromStr(SavedList::EntryKey("OpenSkinValue", i), 0);
+        // A character an update removed: only this entry is skipped.
         if (!characters->GetCharacter(id)) {
             engine::Log::Error("PlayerInfo: stored opened character " + engine::FormatInt(id) + " is not in the list");
             continue;
@@ -281,7 +278,9 @@ void PlayerInfo::SetLevel(int nextLevel) {
     for (int L = level(); L < nextLevel; ++L) {
         std::string key = Key("reward", L);
         if (SPlayerPrefs::GetInt(key, 0) != 0) continue; // granted before
-        if (ProfileHooks::grantLevelRewards) ProfileHooks::grantLevelRewards(L + 1);
+        // Without the challenge system nothing is granted, so nothing is marked: the flag says "given".
+        if (!ProfileHooks::grantLevelRewards) continue;
+        ProfileHooks::grantLevelRewards(L + 1);
         SPlayerPrefs::SetInt(key, 1);
     }
     _level = nextLevel;

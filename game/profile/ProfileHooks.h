@@ -16,7 +16,7 @@ struct ProfileHooks {
     static inline std::function<std::string()> lobbyUserName;
 
     // Grants, in order, each reward of reaching rewardLevel (the challenge system's GetRewards, each
-    // reward's PickReward).
+    // reward's PickReward). While it is empty no level is marked as rewarded.
     static inline std::function<void(int rewardLevel)> grantLevelRewards;
     // Writes the challenge system's state into the stores, without a flush.
     static inline std::function<void()> saveChallenges;

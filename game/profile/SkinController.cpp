@@ -6,6 +6,7 @@
 #include "game/foundation/SPlayerPrefs.h"
 #include "game/foundation/SmartLogger.h"
 #include "game/profile/AvatarController.h"
+#include "game/profile/SavedList.h"
 
 #include <cstdint>
 #include <exception>
@@ -157,32 +158,19 @@ void SkinController::Serialize() {
     SPlayerPrefs::SetInt("sfid_c", k);
 }
 
-namespace {
-// A stored count, bounded by what an honest save can have written.
-int StoredCount(const char* key, size_t most) {
-    int n = SPlayerPrefs::GetInt(key, 0);
-    if (n < 0) return 0;
-    if (static_cast<size_t>(n) > most) {
-        engine::Log::Error(std::string("SkinController: stored ") + key + " " + std::to_string(n) +
-                           " is more than the catalogue holds; reading " + std::to_string(most));
-        return static_cast<int>(most);
-    }
-    return n;
-}
-} // namespace
-
 void SkinController::Deserialize() {
-    int parts = StoredCount("spid_c", skinPartInfos.size());
+    // Whole saved lists, each unknown id skipped alone: an item an update removed must not hide those after it.
+    int parts = SavedList::Count("spid_c", "spid", "SkinController");
     for (int k = 0; k < parts; ++k) {
-        int id = SPlayerPrefs::GetInt("spid" + std::to_string(k), -1);
+        int id = SPlayerPrefs::GetInt(SavedList::EntryKey("spid", k), -1);
         if (SkinPartInfo** part = allParts.Find(id))
             (*part)->shopInfo.isOpened = true;
         else
             engine::Log::Error("SkinController: stored opened part " + std::to_string(id) + " is not in the catalogue");
     }
-    int fulls = StoredCount("sfid_c", skinsByID.size());
+    int fulls = SavedList::Count("sfid_c", "sfid", "SkinController");
     for (int k = 0; k < fulls; ++k) {
-        int pos = SPlayerPrefs::GetInt("sfid" + std::to_string(k), -1);
+        int pos = SPlayerPrefs::GetInt(SavedList::EntryKey("sfid", k), -1);
         if (pos >= 0 && static_cast<size_t>(pos) < skinsByID.size())
             skinsByID[static_cast<size_t>(pos)]->shopInfo.isOpened = true;
         else

@@ -153,4 +153,26 @@ TEST_F(StartSceneTest, TheProfileLoadsWhicheverManagerWakesFirst) {
     EXPECT_EQ(ProfileError(), "");
 }
 
+// The shipped star cost curve, as the profile's README gives it: a cost of at least 1 on every level (else the
+// level loop would not end), never falling as the levels rise.
+TEST_F(StartSceneTest, TheShippedStarCostsRiseFromThreeToForty) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Start"));
+    PlayerInfo* p = PlayerInfo::Instance();
+    ASSERT_NE(p, nullptr);
+    std::vector<int> first;
+    for (int level = 1; level <= 10; ++level) first.push_back(p->GetlevelStarCost(level));
+    EXPECT_EQ(first, (std::vector<int>{3, 4, 4, 5, 5, 6, 6, 7, 7, 8}));
+    EXPECT_EQ(p->GetlevelStarCost(30), 20);
+    int before = p->GetlevelStarCost(0);
+    for (int level = 0; level <= 200; ++level) {
+        int cost = p->GetlevelStarCost(level);
+        EXPECT_GE(cost, 1) << level;
+        EXPECT_GE(cost, before) << level;
+        if (level >= 60) {
+            EXPECT_EQ(cost, 40) << level;
+        }
+        before = cost;
+    }
+}
+
 } // namespace

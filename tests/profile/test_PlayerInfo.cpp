@@ -93,6 +93,25 @@ TEST_F(PlayerInfoTest, LevelResetRunsOnceAndRewardsAreNotGrantedTwice) {
     EXPECT_EQ(p->level(), 8);
 }
 
+TEST_F(PlayerInfoTest, LevelRewardsAreMarkedOnlyWhenGranted) {
+    // No challenge system yet: the levels pass, and their rewards stay to be had.
+    PlayerInfo* p = StartRun();
+    p->AddStarAndSerrialize(3 * 2, true); // level 3
+    EXPECT_EQ(p->level(), 3);
+    for (int L = 1; L <= 2; ++L) EXPECT_FALSE(SPlayerPrefs::HasKey("reward" + std::to_string(L))) << L;
+
+    // The same levels climbed again, now with the challenge system: the level reset of an installation that
+    // has not had it yet brings the player back to level 1.
+    SPlayerPrefs::SetInt("lvlClear", 0);
+    p = Restart();
+    ASSERT_EQ(p->level(), 1);
+    std::vector<int> granted;
+    ProfileHooks::grantLevelRewards = [&](int level) { granted.push_back(level); };
+    p->AddStarAndSerrialize(3 * 2, true);
+    EXPECT_EQ(granted, (std::vector<int>{2, 3}));
+    for (int L = 1; L <= 2; ++L) EXPECT_EQ(SPlayerPrefs::GetInt("reward" + std::to_string(L)), 1) << L;
+}
+
 TEST_F(PlayerInfoTest, StarsCarryOverSeveralLevels) {
     PlayerInfo* p = StartRun();
     // Flat keys: 10 everywhere but 4 at level 2.
@@ -277,13 +296,66 @@ TEST_F(PlayerInfoTest, SavedOpenedCharactersAreCheckedAgainstTheList) {
     SPlayerPrefs::SetInt("OpenSkinKey2", 1);
     IntEnc(1).SerializeStr("OpenSkinValue2");
     PlayerInfo* p = StartRun();
-    EXPECT_TRUE(LoggedError("stored 5 opened characters"));
+    EXPECT_TRUE(LoggedError("stored openSkins 5, but OpenSkinKey3 is missing; reading 3"));
     EXPECT_TRUE(LoggedError("opened character 9 is not in the list"));
     EXPECT_FALSE(p->IsCharacterOpened(9));
     EXPECT_FALSE(p->IsCharacterOpened(2)); // its entry is 0, but the list marks it opened all the same
     EXPECT_TRUE(AvatarController::Main()->charAvatars[2].isOpened);
     EXPECT_TRUE(p->IsCharacterOpened(1));
     EXPECT_EQ(p->openCharacters.Keys(), (std::vector<int>{2, 1, 0}));
+}
+
+// An update removes character 2 (the last of the list) and the part HairWild (from the middle of the
+// catalogue): every other purchase comes back, and stays through the next save.
+TEST_F(PlayerInfoTest, PurchasesSurviveACatalogueThatLostItems) {
+    PlayerInfo* p = StartRun();
+    SkinController* c = SkinController::Instance();
+    p->UnlockCharacter(2);
+    p->UnlockCharacter(1); // saved after character 2: [0, 2, 1]
+    for (SkinPartInfo& part : c->skinPartInfos) part.shopInfo.isOpened = true;
+    c->GetSkin("Dress01")->shopInfo.isOpened = true;
+    p->Serrialize(true);
+    ASSERT_EQ(SPlayerPrefs::GetInt("OpenSkinKey1"), 2);
+    ASSERT_EQ(SPlayerPrefs::GetInt("spid_c"), 10);
+
+    std::vector<int> remainingParts;
+    auto restartSmaller = [&] {
+        Clean();
+        engine::PlayerPrefs::Close();
+        engine::PlayerPrefs::Open(folder.Path());
+        MakeCharacters({Character("Ann", 0, 0, "Dress00"), Character("Bob", 500, 0, "Dress01")});
+        MakeCatalogue([&](SkinController& catalogue) {
+            for (SkinPartInfo& part : Parts())
+                if (part.skinID != kHairWild) catalogue.skinPartInfos.push_back(part);
+            catalogue.skinsList = {Skin(0, "Dress00"), Skin(1, "Dress01")};
+            catalogue.shopPartDefaults = {{"Ann", kHairAnn}, {"Bob", kHairBob}};
+        });
+        remainingParts.clear();
+        for (const SkinPartInfo& part : SkinController::Instance()->skinPartInfos)
+            remainingParts.push_back(part.skinID);
+        return MakeProfile();
+    };
+    auto expectEveryPurchase = [&](PlayerInfo* profile, const char* when) {
+        SkinController* catalogue = SkinController::Instance();
+        EXPECT_TRUE(profile->IsCharacterOpened(1)) << when;
+        EXPECT_TRUE(AvatarController::Main()->charAvatars[1].isOpened) << when;
+        EXPECT_EQ(profile->openCharacters.Keys(), (std::vector<int>{0, 1})) << when;
+        for (int id : remainingParts) EXPECT_TRUE(catalogue->GetSkinPart(id)->shopInfo.isOpened) << when << " " << id;
+        EXPECT_TRUE(catalogue->GetSkin("Dress00")->shopInfo.isOpened) << when;
+        EXPECT_TRUE(catalogue->GetSkin("Dress01")->shopInfo.isOpened) << when;
+    };
+
+    p = restartSmaller();
+    ASSERT_EQ(remainingParts.size(), 9u);
+    expectEveryPurchase(p, "first load");
+    EXPECT_TRUE(LoggedError("opened character 2 is not in the list"));
+    EXPECT_TRUE(LoggedError("opened part 2 is not in the catalogue"));
+    p->Serrialize(true);
+    EXPECT_EQ(SPlayerPrefs::GetInt("openSkins"), 2);
+    EXPECT_EQ(SPlayerPrefs::GetInt("spid_c"), 9);
+
+    p = restartSmaller();
+    expectEveryPurchase(p, "after the next save");
 }
 
 TEST_F(PlayerInfoTest, TheLoadRunsOnceEvenWhenReachedAgainWhileItRuns) {

@@ -138,7 +138,8 @@ TEST_F(SkinControllerTest, StoredIdsOutsideTheCatalogueAreSkipped) {
     SPlayerPrefs::SetInt("sfid0", -3);
     SPlayerPrefs::SetInt("sfid1", 1);
     c->Deserialize();
-    EXPECT_TRUE(LoggedError("more than the catalogue holds"));
+    EXPECT_TRUE(LoggedError("stored spid_c 2000000000 is more than any save writes"));
+    EXPECT_TRUE(LoggedError("spid2 is missing; reading 2"));
     EXPECT_TRUE(LoggedError("part 4444 is not in the catalogue"));
     EXPECT_TRUE(LoggedError("skin -3 is not in the catalogue"));
     EXPECT_TRUE(c->GetSkinPart(kCap)->shopInfo.isOpened);

@@ -20,8 +20,9 @@ void ShopInfo::AddChainPart(const ShopInfo& other, SkinPartType skinPartType) { 
 void ShopInfo::RecordSlot(const ShopInfo& other, SkinPartType skinPartType) {
     if (!linkedParts) linkedParts.emplace();
     bool toBuy = !other.isOpened && (other.souls > 0 || other.gemsBoost > 0);
-    linkedParts->Add(skinPartType, toBuy); // throws on a slot recorded twice, before the count moves
+    // Counted first, then recorded: a slot recorded twice throws with the component already counted.
     if (toBuy) ++parts;
+    linkedParts->Add(skinPartType, toBuy);
 }
 
 void ShopInfo::SetSkinPart(SkinPartType skinPartType) {

@@ -36,7 +36,8 @@ public:
     explicit ShopInfo(bool opened) : isOpened(opened) {}
 
     // Merges a component's price and state into this bundle. NONE is the skin's own record and adds no
-    // slot; any other slot is recorded once per bundle (a second record of it fails).
+    // slot; any other slot is recorded once per bundle (a second record of it fails, after the price is merged
+    // and the component counted).
     void Add(const ShopInfo& other, SkinPartType skinPartType);
     // Records a component's slot without merging its price, level, rarity or opened state.
     void AddChainPart(const ShopInfo& other, SkinPartType skinPartType);

@@ -114,12 +114,18 @@ TEST(ShopInfoTest, BundleMergesPricesAndCountsOnlyClosedPricedComponents) {
     EXPECT_TRUE(bundle.linkedParts->At(SkinPartType::SKIN));
 }
 
-TEST(ShopInfoTest, ASlotRecordedTwiceFailsWithoutCountingAgain) {
+TEST(ShopInfoTest, ASlotRecordedTwiceFailsAfterTheComponentIsCounted) {
     ShopInfo bundle;
     bundle.Add(Priced(100, 0, false), SkinPartType::BODY);
+    // The price is merged and the component counted before the slot is refused.
     EXPECT_THROW(bundle.Add(Priced(100, 0, false), SkinPartType::BODY), std::invalid_argument);
+    EXPECT_EQ(bundle.souls, 200);
+    EXPECT_EQ(bundle.parts, 2);
     EXPECT_THROW(bundle.AddChainPart(Priced(100, 0, false), SkinPartType::BODY), std::invalid_argument);
-    EXPECT_EQ(bundle.parts, 1);
+    EXPECT_EQ(bundle.parts, 3);
+    EXPECT_THROW(bundle.AddChainPart(Priced(100, 0, true), SkinPartType::BODY), std::invalid_argument);
+    EXPECT_EQ(bundle.parts, 3) << "an opened component does not count";
+    EXPECT_TRUE(bundle.linkedParts->At(SkinPartType::BODY)) << "the first record stays";
     bundle.SetSkinPart(SkinPartType::HAT);
     EXPECT_EQ(bundle.linkedParts->Keys(), std::vector<SkinPartType>{SkinPartType::HAT});
     EXPECT_TRUE(bundle.linkedParts->At(SkinPartType::HAT));

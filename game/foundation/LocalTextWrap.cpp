@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMesh.h"
 #include "game/foundation/LocalizationController.h"
 #include "game/foundation/SmartLogger.h"
 
@@ -12,8 +13,10 @@ void LocalTextWrap::Reflect(engine::ClassBuilder<engine::Component>& /*b*/) {}
 
 void LocalTextWrap::Awake() {
     textComponent = GetComponent<engine::Text>();
-    engine::Text* t = textComponent.get();
-    if (!t) {
+    if (!textComponent) textMeshComponent = GetComponent<engine::TextMesh>();
+    engine::Text* widget = textComponent.get();
+    engine::TextMesh* mesh = textMeshComponent.get();
+    if (!widget && !mesh) {
         SmartLogger::LogError("LocalTextWrap: Can't find Text or TextMesh Component");
         return;
     }
@@ -21,6 +24,10 @@ void LocalTextWrap::Awake() {
     isLocalCheck = true;
     LocalizationController* loc = LocalizationController::Instance();
     if (!loc) return;
-    t->SetText(loc->GetStr(t->text()));
-    t->SetFont(loc->GetLocalFont(t->font()));
+    if (widget) {
+        widget->SetText(loc->GetStr(widget->text()));
+        widget->SetFont(loc->GetLocalFont(widget->font()));
+    } else {
+        mesh->text = loc->GetStr(mesh->text);
+    }
 }

@@ -4,17 +4,18 @@
 
 namespace engine {
 class Text;
-}
+class TextMesh;
+} // namespace engine
 
-// Translates the text widget on its object once, when created: its text is taken as a key and its font
-// replaced for the language. A text in the world is a text widget under a world-space canvas, so one
-// widget type covers both.
+// Translates, once when created, the text widget on its object or else its text mesh (a label in the world):
+// the text is taken as a key. A widget's font is replaced for the language; a text mesh keeps its font.
 class LocalTextWrap : public engine::Component {
     ENGINE_CLASS(LocalTextWrap, engine::Component)
 
 public:
     bool isLocalCheck = false;
     engine::Ref<engine::Text> textComponent;
+    engine::Ref<engine::TextMesh> textMeshComponent;
 
     void Awake() override;
 

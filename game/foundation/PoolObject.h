@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
+#include "engine/render/Renderer.h"
 #include "game/foundation/PoolInterface.h"
 #include "game/foundation/PrefabRef.h"
 #include "game/foundation/SmartLogger.h"
@@ -21,6 +22,9 @@ public:
     engine::Ref<T> prefab;
     // The stored copies, all inactive, oldest first.
     std::deque<engine::Ref<T>> pool;
+    // The template's width, kept from the first GetDefaultSize.
+    float defaultSize = 0.0f;
+    bool isDefSizeSet = false;
 
     // Replaces the template (it must carry a T) and adds filledSize copies; copies past poolSize are made
     // and destroyed at once, as a return to a full store would.
@@ -84,6 +88,21 @@ public:
     }
 
     void FixBeforeGet(T* obj) { obj->gameObject()->SetActive(true); }
+
+    // The template's width: twice the x extent of its renderer's world bounds, measured once. Without a
+    // template or a renderer on it the width is 0, logged and not kept, so a later template still counts.
+    float GetDefaultSize() {
+        if (isDefSizeSet) return defaultSize;
+        T* source = prefab.get();
+        engine::Renderer* shape = source ? source->gameObject()->template GetComponent<engine::Renderer>() : nullptr;
+        if (!shape) {
+            SmartLogger::LogError("Pools: " + ClassName() + " has no template renderer to measure");
+            return 0.0f;
+        }
+        defaultSize = shape->bounds().extents.x * 2.0f;
+        isDefSizeSet = true;
+        return defaultSize;
+    }
 
     // The number of stored copies still alive.
     int Count() {

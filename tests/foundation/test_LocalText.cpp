@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/ui/TextMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,19 @@ TEST_F(LocalTextTest, TheWrapperTranslatesItsTextWidgetOnce) {
     engine::Json bare = {{"name", "Bare"}, {"components", {{{"type", "LocalTextWrap"}}}}};
     engine::Instantiate(engine::ObjectLoader::BuildTemplate(bare, "test"));
     EXPECT_TRUE(engine::Log::Contains("LocalTextWrap: Can't find Text or TextMesh Component"));
+}
+
+TEST_F(LocalTextTest, TheWrapperTranslatesATextMeshAndKeepsItsFont) {
+    std::ofstream(dir_ / "StreamingAssets/Localization/Localization_German.xml") << "HELLO = Hallo\n";
+    for (auto [locale, shown] : {std::pair{"en_US.UTF-8", "Hello"}, std::pair{"de_DE.UTF-8", "Hallo"}}) {
+        Reset();
+        ::setenv("LC_ALL", locale, 1);
+        LocalizationController::Instance()->fontsRelate["Base"] = "Cyrillic";
+        auto* mesh = Made("TextMesh", "HELLO", true)->GetComponent<engine::TextMesh>();
+        EXPECT_EQ(mesh->text, shown) << locale;
+        EXPECT_EQ(mesh->font, "Base") << locale;
+        EXPECT_EQ(mesh->GetComponent<LocalTextWrap>()->textMeshComponent, mesh);
+    }
 }
 
 } // namespace

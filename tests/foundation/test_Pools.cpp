@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/render/ShapeRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,27 @@ TEST_F(PoolsTest, StoredCopiesDestroyedElsewhereArePassedOver) {
     EXPECT_EQ(pool->Count(), 1);
     AnyType* next = pool->GetObject(nullptr);
     EXPECT_EQ(next, first);
+}
+
+TEST_F(PoolsTest, APoolMeasuresItsTemplateOnceFromItsRenderer) {
+    // A block 3 wide on a template stretched twice along x, off the origin: 6 units from edge to edge.
+    auto* block = a->gameObject()->AddComponent<engine::ShapeRenderer>();
+    block->size = {3.0f, 1.0f};
+    a->transform()->SetLocalScale({2.0f, 1.0f, 1.0f});
+    a->transform()->SetPosition({5.0f, 2.0f, 0.0f});
+    AnyTypePool* pool = List::Create(a, holder, 1, 2);
+    EXPECT_FALSE(pool->isDefSizeSet);
+    EXPECT_FLOAT_EQ(pool->GetDefaultSize(), 6.0f);
+    EXPECT_TRUE(pool->isDefSizeSet);
+    EXPECT_FLOAT_EQ(pool->defaultSize, 6.0f);
+    block->size = {10.0f, 1.0f};
+    EXPECT_FLOAT_EQ(pool->GetDefaultSize(), 6.0f) << "kept from the first call";
+
+    // Nothing drawn on the template: a width of 0, logged, and measured again next time.
+    AnyTypePool* bare = List::Create(b, holder, 1, 2);
+    EXPECT_EQ(bare->GetDefaultSize(), 0.0f);
+    EXPECT_FALSE(bare->isDefSizeSet);
+    EXPECT_TRUE(engine::Log::Contains("has no template renderer to measure"));
 }
 
 TEST_F(PoolsTest, RandomPoolsComeFromTheEngineGenerator) {

@@ -35,8 +35,8 @@ struct SyncData {
         SyncAngle() = default;
         SyncAngle(engine::Quaternion angle_, float time_) : time(time_), angle(angle_) {}
         bool IsFinite() const {
-            return std::isfinite(time) && std::isfinite(angle.x) && std::isfinite(angle.y) &&
-                   std::isfinite(angle.z) && std::isfinite(angle.w);
+            return std::isfinite(time) && std::isfinite(angle.x) && std::isfinite(angle.y) && std::isfinite(angle.z) &&
+                   std::isfinite(angle.w);
         }
     };
 };

@@ -115,7 +115,7 @@ TEST_P(Destruction, APoolTakesAChildBackInOnDisableAndItLivesOn) {
     block->transform()->SetPosition({5, 1, 0});
     Probe* coin = Make("coin", block->transform());
     coin->transform()->SetLocalPosition({2, 0, 0});
-    Make("rest", block->transform()); // a sibling that stays behind dies
+    Make("rest", block->transform());              // a sibling that stays behind dies
     GameObject* pool = GameObject::Create("pool"); // made after the block: World::Clear reaches it later
     auto* returner = block->gameObject()->AddComponent<PoolReturner>();
     returner->child = coin->gameObject();

@@ -120,6 +120,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false; // OnEnable delivered and not yet matched by OnDisable
+    bool destroyCalled_ = false; // OnDestroy delivered; it never comes twice
     uint64_t order_ = 0;
     size_t slot_ = SIZE_MAX; // index in the world's creation-order list
 };

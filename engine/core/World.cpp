@@ -187,7 +187,10 @@ void World::DeleteComponent(Component* c) {
     StopCoroutines(c);
     CancelInvoke(c, {}, true);
     DisableComponent(c);
-    if (c->awoken_) Guard("OnDestroy", c, [c] { c->OnDestroy(); });
+    if (c->awoken_ && !c->destroyCalled_) {
+        c->destroyCalled_ = true;
+        Guard("OnDestroy", c, [c] { c->OnDestroy(); });
+    }
     if (!keep) return;
     if (c->slot_ != SIZE_MAX) {
         components_[c->slot_] = nullptr;
@@ -198,32 +201,34 @@ void World::DeleteComponent(Component* c) {
     if (it != list.end()) list.erase(it); // deletes the component
 }
 
-void World::DeleteObject(GameObject* object) {
-    if (object->slot_ == SIZE_MAX) return; // already being deleted
-    std::vector<GameObject*> subtree;
-    Collect(object, subtree);
-    for (GameObject* go : subtree) go->destroyPending_ = true;
-
-    // Hooks first, while every field is still readable.
-    std::vector<Ref<Component>> comps;
-    for (GameObject* go : subtree)
-        for (auto& c : go->components_) comps.emplace_back(c.get());
-    for (auto& ref : comps) {
-        if (Component* c = ref.get()) {
-            StopCoroutines(c);
-            CancelInvoke(c, {}, true);
-            DisableComponent(c);
+void World::DeleteObject(GameObject* root) {
+    if (root->slot_ == SIZE_MAX) return; // already being freed
+    Ref<GameObject> keep(root);
+    std::vector<Ref<GameObject>> marked; // pending because of this destruction, not before it
+    {
+        std::vector<GameObject*> subtree;
+        Collect(root, subtree);
+        for (GameObject* go : subtree) {
+            if (!go->destroyPending_) marked.emplace_back(go);
+            go->destroyPending_ = true;
         }
     }
-    for (auto& ref : comps) {
-        Component* c = ref.get();
-        if (c && c->awoken_ && !c->gameObject_->isTemplate_) Guard("OnDestroy", c, [c] { c->OnDestroy(); });
-    }
+    // The subtree first goes out like a deactivation: hooks see it inactive, no step starts in them,
+    // nothing wakes under it, and an object a hook moves to an active parent wakes again.
+    Deactivate(root);
+    RunDestroyHooks(keep);
+
+    // What hooks moved out lives on; what they made or moved in, or left behind, goes.
+    for (auto& ref : marked)
+        if (ref && (!keep || !ref->transform_->IsChildOf(root->transform_))) ref->destroyPending_ = false;
+    if (!keep) return; // a hook destroyed the root itself
+
+    std::vector<GameObject*> subtree;
+    Collect(root, subtree);
     for (EngineSystem* s : systems_)
         for (GameObject* go : subtree) s->OnObjectDestroyed(go);
-
-    if (Transform* parent = object->transform_->parent()) parent->RemoveChild(object->transform_);
-    object->transform_->parent_ = nullptr;
+    if (Transform* parent = root->transform_->parent()) parent->RemoveChild(root->transform_);
+    root->transform_->parent_ = nullptr;
 
     // Children go before their parents so no object outlives the tree it hangs in.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
@@ -245,6 +250,36 @@ void World::DeleteObject(GameObject* object) {
         }
         objects_.pop_back();
         owned.reset();
+    }
+}
+
+void World::RunDestroyHooks(const Ref<GameObject>& root) {
+    // Hooks may move objects in or out, make new ones under the root or destroy parts of it: each hook
+    // first checks that its object still hangs under the root, and passes over the subtree as it now
+    // stands repeat until one finds nothing left to tell.
+    auto dying = [&root](Component* c) { return c && root && c->transform()->IsChildOf(root->transform_); };
+    for (bool told = true; told && root;) {
+        told = false;
+        std::vector<GameObject*> subtree;
+        Collect(root.get(), subtree);
+        std::vector<Ref<Component>> comps;
+        for (GameObject* go : subtree)
+            for (auto& c : go->components_) comps.emplace_back(c.get());
+        for (auto& ref : comps) {
+            Component* c = ref.get();
+            if (!dying(c)) continue;
+            StopCoroutines(c);
+            CancelInvoke(c, {}, true);
+            told |= c->enabledCalled_;
+            DisableComponent(c);
+        }
+        for (auto& ref : comps) {
+            Component* c = ref.get();
+            if (!dying(c) || !c->awoken_ || c->destroyCalled_ || c->gameObject_->isTemplate_) continue;
+            c->destroyCalled_ = true;
+            told = true;
+            Guard("OnDestroy", c, [c] { c->OnDestroy(); });
+        }
     }
 }
 
@@ -294,7 +329,11 @@ std::vector<GameObject*> World::RootObjects(int scene) const {
 }
 
 void World::UnloadScene(int scene) {
-    for (GameObject* go : RootObjects(scene)) DeleteObject(go);
+    // Handles: a hook of one root may destroy another.
+    std::vector<Ref<GameObject>> roots;
+    for (GameObject* go : RootObjects(scene)) roots.emplace_back(go);
+    for (auto& root : roots)
+        if (root) DeleteObject(root.get());
 }
 
 void World::Clear() {

@@ -125,7 +125,8 @@ private:
     void RunCoroutines();
     void Resume(Step& step);
     void RunDeferredDestroys();
-    void DeleteObject(GameObject* object);
+    void DeleteObject(GameObject* root);
+    void RunDestroyHooks(const Ref<GameObject>& root);
     void DeleteComponent(Component* component);
     void Compact();
     void WakeComponent(Component* c);

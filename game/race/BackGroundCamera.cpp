@@ -24,8 +24,7 @@ void BackGroundCamera::FixPos() {
     if (!local) return;
     engine::Vector3 r = local->transform()->position();
     float z = transform()->position().z;
-    transform()->SetPosition(
-        {r.x * scaleMoveFactor.x + cameraShift.x, r.y * scaleMoveFactor.y + cameraShift.y, z});
+    transform()->SetPosition({r.x * scaleMoveFactor.x + cameraShift.x, r.y * scaleMoveFactor.y + cameraShift.y, z});
 }
 
 void BackGroundCamera::LateUpdate() {

@@ -52,6 +52,7 @@ EnvObject* EnvObjectSpawner::GetPrefab(int64_t seed) const {
         index = j % count; // an index past the list wraps
     }
     EnvObject* chosen = envObjects[index].get();
-    if (!chosen) SmartLogger::LogError("EnvObjectSpawner \"" + name() + "\": entry " + std::to_string(index) + " is missing");
+    if (!chosen)
+        SmartLogger::LogError("EnvObjectSpawner \"" + name() + "\": entry " + std::to_string(index) + " is missing");
     return chosen;
 }

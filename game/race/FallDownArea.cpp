@@ -6,7 +6,8 @@
 ENGINE_REGISTER(FallDownArea);
 
 void FallDownArea::Reflect(engine::ClassBuilder<engine::Component>& b) {
-    b.Field("respawnPoint", &FallDownArea::respawnPoint).Field("additionalDeathDelay", &FallDownArea::additionalDeathDelay);
+    b.Field("respawnPoint", &FallDownArea::respawnPoint)
+        .Field("additionalDeathDelay", &FallDownArea::additionalDeathDelay);
 }
 
 void FallDownArea::HitObstacle(CharAvatar* charAvatar) { HitAsFall(charAvatar); }

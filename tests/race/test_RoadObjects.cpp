@@ -158,7 +158,8 @@ TEST_F(RoadObjectsTest, AChainLaysItsCellsFromTheGridOriginAndLoopsBackToItsFirs
 TEST_F(RoadObjectsTest, AShiftingCellGoesOnFromThePlatformsEndAndACentredOneByHalfAUnit) {
     Platform* tile = PlatformTemplate("Tile", {0.0f, 0.25f}, {2.3f, 0.2f});
     PlatformGroup* g = Group({tile});
-    RecordingChain* chain = Chain({0, 0, 0}, {Cell({0, 0}, g, true), Cell({1, 0}, g, false, true, true), Cell({1, 0}, g)});
+    RecordingChain* chain =
+        Chain({0, 0, 0}, {Cell({0, 0}, g, true), Cell({1, 0}, g, false, true, true), Cell({1, 0}, g)});
     chain->Spawn(0);
     ASSERT_EQ(chain->laid.size(), 3u);
     // First at (0, -0.25); its end (2.3, -0.05) rounds to (2.5, 0); cell 1 adds (1, 0) and is centred.

@@ -4,6 +4,8 @@
 #include "game/foundation/Singleton.h"
 
 class Level;
+class MainCamera;
+class BackGroundCamera;
 
 // The game's states and the race flow: lobby, level load, countdown, start, finish and booking.
 class GameController : public Singleton<GameController> {
@@ -14,9 +16,17 @@ public:
 
     GameState gameState = GameState::NONE;
 
+    // The race camera and the background layer's camera, set on the scene.
+    engine::Ref<MainCamera> mainCamera;
+    engine::Ref<BackGroundCamera> backGroundCamera;
+    // Size factor of racers; the liana's hanging offsets scale with it.
+    float scaleCharacterFactor = 1.0f;
+
     // The level of the current race, none between races.
     Level* GetLevel() const { return level_.get(); }
     void SetLevel(Level* level);
+    // The current level when a game controller exists; none otherwise (never makes one).
+    static Level* CurrentLevel();
 
     void AfterInitInstance() override {}
 

@@ -1,6 +1,13 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Enum.h"
+#include "engine/core/Object.h"
+#include "engine/core/Vector3.h"
+#include "game/racers/CharStatistic.h"
+
+class EnvObject;
+class FallDownArea;
 
 // The racer. Its state machine, movement, look and messages grow here; the roster, the road and the
 // race flow already read the fields below.
@@ -29,8 +36,46 @@ public:
     int Souls = 0;
     int Gemss = 0;
 
+    // ---- what the road's objects use ----
+    float lianashift = -0.7f; // hanging height on a liana, below the rail
+    float lianaXshift = 0.1f; // where along the liana the hands hold, ahead of the racer
+    CharStatistic charStatistic{0};
+    // The death soul (a road object) shown for this racer while it travels; the camera and the view
+    // follow it instead of the racer.
+    engine::Ref<EnvObject> soulResurect;
+    // The fall area that killed the racer last; while set, every other fall area and wall ignores it.
+    // Written through SetLastFallDownArea.
+    engine::Ref<FallDownArea> lastFallDownArea;
+    // Where the racer comes back after its death (the announced respawn point, or zero).
+    engine::Vector3 syncRespawnPos;
+    bool isResurecting = false;
+    DeathType lastDeathType = DeathType::NONE;
+
     // Driven on this client: the local player's racer or a bot this client runs.
     bool IsDrivenHere() const { return isLocalPlayer || isBot; }
 
+    // A death request; false when the racer refuses it (idle, finished, or a hit while dead,
+    // resurrecting or shielded). Falls and walls are taken outside idle and finish.
+    bool DieAction(DeathType deathType);
+    // Sets the fall area; the driving client announces the area's respawn point for this racer (the
+    // zero point for none).
+    void SetLastFallDownArea(FallDownArea* area);
+    // Ground touched (a liana, a wall's top): back to running unless already grounded or flying.
+    void SetGroundRiched();
+    void RunAction();
+    bool IsShielded() const;
+    void MakeRunAnim();
+    void MakeJumpAnim();
+
     static void Reflect(engine::ClassBuilder<engine::Component>& b);
 };
+
+ENGINE_ENUM_NAMES(CharAvatar::CharacterState, {CharAvatar::CharacterState::NONE, "NONE"},
+                  {CharAvatar::CharacterState::IDLE, "IDLE"}, {CharAvatar::CharacterState::RUN, "RUN"},
+                  {CharAvatar::CharacterState::JUMP, "JUMP"}, {CharAvatar::CharacterState::SLIDE, "SLIDE"},
+                  {CharAvatar::CharacterState::DIE, "DIE"}, {CharAvatar::CharacterState::RESURECT, "RESURECT"},
+                  {CharAvatar::CharacterState::END_RESURECT, "END_RESURECT"},
+                  {CharAvatar::CharacterState::FINISH, "FINISH"}, {CharAvatar::CharacterState::START, "START"});
+ENGINE_ENUM_NAMES(CharAvatar::DeathType, {CharAvatar::DeathType::NONE, "NONE"},
+                  {CharAvatar::DeathType::JUMP_DEATH, "JUMP_DEATH"}, {CharAvatar::DeathType::FALL_DEATH, "FALL_DEATH"},
+                  {CharAvatar::DeathType::WALL_DEATH, "WALL_DEATH"});

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+
+// The race's calls into the menus, which are built on top of it: which screen shows, and the race
+// menu's countdowns and finish panel. The menus' controller sets the hooks when it is set up; an empty
+// hook means no menus are running, and the race goes on unseen.
+struct RaceScreen {
+    // The menu ids, numbered as the menus' own.
+    enum class Menu { MAIN = 0, LOBBY = 1, GAME = 2, PAUSE = 3, END = 4, NONE = 5, LOBBY_ROOM = 6, SHARE = 7 };
+
+    static inline std::function<void(Menu menu, bool hideOthers)> showMenu;
+    // The race-start countdown of the given length (it ends the level-end countdown).
+    static inline std::function<void(float delay)> startCountdown;
+    static inline std::function<void()> stopCountdown;
+    // Ends both countdowns.
+    static inline std::function<void()> stopLevelEndCountdown;
+    // The finish panel, once.
+    static inline std::function<void()> showFinishMenu;
+
+    static void ShowMenu(Menu menu, bool hideOthers) {
+        if (showMenu) showMenu(menu, hideOthers);
+    }
+    static void StartCountdown(float delay) {
+        if (startCountdown) startCountdown(delay);
+    }
+    static void StopCountdown() {
+        if (stopCountdown) stopCountdown();
+    }
+    static void StopLevelEndCountdown() {
+        if (stopLevelEndCountdown) stopLevelEndCountdown();
+    }
+    static void ShowFinishMenu() {
+        if (showFinishMenu) showFinishMenu();
+    }
+    static void Reset() {
+        showMenu = nullptr;
+        startCountdown = nullptr;
+        stopCountdown = nullptr;
+        stopLevelEndCountdown = nullptr;
+        showFinishMenu = nullptr;
+    }
+};

@@ -1,0 +1,5 @@
+#include "game/race/RailCamera.h"
+
+#include "engine/core/Reflect.h"
+
+ENGINE_REGISTER(RailCamera);

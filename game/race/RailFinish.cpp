@@ -1,0 +1,5 @@
+#include "game/race/RailFinish.h"
+
+#include "engine/core/Reflect.h"
+
+ENGINE_REGISTER(RailFinish);

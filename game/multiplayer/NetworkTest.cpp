@@ -20,7 +20,8 @@ void NetworkTest::Reflect(engine::ClassBuilder<engine::Component>& b) {
 }
 
 std::string NetworkTest::ServiceUrl(std::string_view path) {
-    const std::string host = engine::Settings::GetString("net.http_host", engine::Settings::GetString("net.host", "127.0.0.1"));
+    const std::string host =
+        engine::Settings::GetString("net.http_host", engine::Settings::GetString("net.host", "127.0.0.1"));
     const int port = engine::Settings::GetInt("net.http_port", 8080);
     return "http://" + host + ":" + std::to_string(port) + std::string(path);
 }

@@ -23,8 +23,8 @@ ENGINE_REGISTER(PhotonController);
 
 namespace {
 
-constexpr float kStartDelay = 1.0f;      // from the start decision to START_LEVEL
-constexpr float kBotLeaveDelay = 1.0f;   // a new player takes a bot's place this much later
+constexpr float kStartDelay = 1.0f;       // from the start decision to START_LEVEL
+constexpr float kBotLeaveDelay = 1.0f;    // a new player takes a bot's place this much later
 constexpr float kLateDestroyDelay = 0.2f; // a follower's own copies of the controller's objects go this late
 constexpr float kMaxRaceTime = 1.0e6f;
 

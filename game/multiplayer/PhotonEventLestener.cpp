@@ -42,5 +42,6 @@ void PhotonEventLestener::OnConnectedToMaster() {
 
 void PhotonEventLestener::OnJoinRandomFailed(int32_t, const std::string&) {
     const PlayerInfo* player = PlayerInfo::Instance();
-    engine::NetClient::Main().CreateRoom("", {.maxPlayers = player ? player->roomSize : 1, .isOpen = true, .isVisible = true});
+    engine::NetClient::Main().CreateRoom(
+        "", {.maxPlayers = player ? player->roomSize : 1, .isOpen = true, .isVisible = true});
 }

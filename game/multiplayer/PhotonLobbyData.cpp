@@ -149,8 +149,12 @@ void PhotonLobbyData::Serialize() const {
 }
 
 engine::ValueList PhotonLobbyData::ToLobbyArgs() const {
-    return {engine::Value(int32_t{deviceName}), engine::Value(userNameText), engine::Value(int32_t{PackedColor(color)}),
-            engine::Value(int32_t{characterID}), engine::Value(int32_t{trophy}), engine::Value(int32_t{level}),
+    return {engine::Value(int32_t{deviceName}),
+            engine::Value(userNameText),
+            engine::Value(int32_t{PackedColor(color)}),
+            engine::Value(int32_t{characterID}),
+            engine::Value(int32_t{trophy}),
+            engine::Value(int32_t{level}),
             engine::Value(skinParts)};
 }
 

@@ -14,7 +14,7 @@ public:
     static constexpr const char* kNameKey = "u_name";
     static constexpr const char* kColorKey = "u_color";
     static constexpr int kDeviceAndroid = 1;
-    static constexpr int kMaxDevice = 3;       // 0 Standalone, 1 Android, 2 IOS, 3 Amazon
+    static constexpr int kMaxDevice = 3;        // 0 Standalone, 1 Android, 2 IOS, 3 Amazon
     static constexpr size_t kMaxNameBytes = 48; // longer names from a peer are refused
     static constexpr size_t kMaxParts = 8;
 

@@ -18,9 +18,9 @@ TEST_F(MultiplayerTest, VersionTextCarriesTheLeague) {
         bool cut;
         const char* text;
     };
-    for (const Case& c : {Case{1.0f, 200, true, "1.1"}, Case{1.0f, 201, true, "1.0"}, Case{1.0f, 0, true, "1.1"},
-                          Case{1.0f, 5000, false, "1.-1"}, Case{1.5f, 300, true, "1.5.0"},
-                          Case{2.25f, 10, false, "2.25.-1"}}) {
+    for (const Case& c :
+         {Case{1.0f, 200, true, "1.1"}, Case{1.0f, 201, true, "1.0"}, Case{1.0f, 0, true, "1.1"},
+          Case{1.0f, 5000, false, "1.-1"}, Case{1.5f, 300, true, "1.5.0"}, Case{2.25f, 10, false, "2.25.-1"}}) {
         g.photon->Version = c.version;
         g.info->trophy = c.trophies;
         EXPECT_EQ(g.photon->VersionText(c.cut), c.text) << c.trophies;
@@ -111,7 +111,8 @@ TEST_F(MultiplayerTest, OfflineRaceEventsReachTheirHandlersOnce) {
     // Contents of the wrong kind are dropped whoever sends them.
     engine::Log::Clear();
     g.photon->RaiseEvent(EventCode::START_LEVEL, Value(int32_t{7}), engine::EventTarget::All);
-    g.photon->RaiseEvent(EventCode::FINISH_LEVEL, Value(engine::ValueList{Value(int32_t{1})}), engine::EventTarget::All);
+    g.photon->RaiseEvent(EventCode::FINISH_LEVEL, Value(engine::ValueList{Value(int32_t{1})}),
+                         engine::EventTarget::All);
     g.photon->RaiseEvent(EventCode::END_TIME, Value(int32_t{1}), engine::EventTarget::All);
     EXPECT_EQ(engine::Log::Entries().size(), 3u);
     EXPECT_EQ(g.game->race, 1);

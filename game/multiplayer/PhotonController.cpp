@@ -287,6 +287,12 @@ void PhotonController::OnStartLevelEvent(const std::vector<int32_t>& content) {
         SmartLogger::LogError("PhotonController: START_LEVEL outside a room; ignored");
         return;
     }
+    // Every start decision that passes schedules a START_LEVEL; the race keeps the seeds of the first one,
+    // so no client re-seeds while its road is being built.
+    if (isLevelStarted_) {
+        SmartLogger::LogError("PhotonController: a second START_LEVEL in the same room; ignored");
+        return;
+    }
     stayInLobbyWhileDisconnect = false;
     Net().SetRoomOpen(false);
     Net().SetRoomVisible(false);

@@ -49,8 +49,8 @@ server::RoomServerConfig WithHttp(int userCap = 64) {
 }
 
 ValueList FinishOf(int photonID) {
-    return {Value(int32_t{photonID}), Value(int32_t{10}), Value(int32_t{1}), Value(int32_t{2}),
-            Value(int32_t{0}),        Value(42.0f)};
+    return {Value(int32_t{photonID}), Value(int32_t{10}), Value(int32_t{1}),
+            Value(int32_t{2}),        Value(int32_t{0}),  Value(42.0f)};
 }
 
 } // namespace
@@ -73,8 +73,8 @@ TEST_F(OnlineTest, TheMasterStartsAFullRoomAndForgedEventsAreDropped) {
     peer.client.JoinRandomRoom();
     ASSERT_TRUE(Until([&] { return peer.client.InRoom(); }));
     const int32_t peerActor = peer.client.LocalPlayer().actor;
-    engine::NetView* peerRacer = peer.client.Instantiate(GameController::kRacerTemplate, {}, {}, 0,
-                                                         CharAvatar::CreationData(2, false));
+    engine::NetView* peerRacer =
+        peer.client.Instantiate(GameController::kRacerTemplate, {}, {}, 0, CharAvatar::CreationData(2, false));
     ASSERT_NE(peerRacer, nullptr);
     ASSERT_TRUE(Until([&] { return g.photon->GetAvatarByPhotonID(peerActor) != nullptr; }));
     CharAvatar* remote = g.photon->GetAvatarByPhotonID(peerActor);
@@ -187,9 +187,11 @@ TEST_F(OnlineTest, AFollowerStartsOnTheMastersEventOnly) {
     EXPECT_EQ(PseodoRandom::seeds(), std::vector<int32_t>(seeds.begin(), seeds.begin() + 7)) << "the first 7 only";
     EXPECT_EQ(g.game->levelSceneid, 2) << "the level of the master's \"C0\"";
     EXPECT_EQ(g.game->gameState, State::GAME_PLAY);
-    master.client.RaiseEvent(0, Value(seeds), engine::EventTarget::All);
-    Pump(20);
+    engine::Log::Clear();
+    master.client.RaiseEvent(0, Value(std::vector<int32_t>{9, 9, 9, 9, 9, 9, 9}), engine::EventTarget::All);
+    ASSERT_TRUE(Until([&] { return LogHas("a second START_LEVEL"); }));
     EXPECT_EQ(g.game->race, 1) << "a second START_LEVEL starts no second race";
+    EXPECT_EQ(PseodoRandom::seeds(), std::vector<int32_t>(seeds.begin(), seeds.begin() + 7)) << "nor re-seeds";
 }
 
 TEST_F(OnlineTest, ARefusedConnectGivesCcuModeAndOfflinePlayWithBots) {

@@ -209,16 +209,16 @@ void NetClient::AbandonConnection() {
 void NetClient::SetOfflineMode(bool offline) {
     if (offline == offline_) return;
     if (offline) {
-        const bool wasConnected = transport_ && welcomed_;
+        // The online session ends quietly: what it had still to say no longer applies, and a disconnect
+        // notice here would tear down the game that is going on offline.
         if (transport_) transport_->CloseNow();
         transport_.reset();
-        pending_.clear(); // what the dropped session had still to say no longer applies
+        pending_.clear();
         ClearRoom();
         welcomed_ = false;
         closeRequested_ = false;
         offline_ = true;
         state_ = NetState::ConnectedToMaster;
-        if (wasConnected) Notify([](NetListener& l) { l.OnDisconnected(NetCause::kNone); });
         Notify([](NetListener& l) { l.OnConnectedToMaster(); });
     } else {
         ClearRoom();
@@ -439,6 +439,7 @@ struct NetClient::Handler {
     void operator()(wire_::RoomPropsChanged& m) {
         if (!c.room_) return;
         ApplyProps(c.room_->props_, m.props);
+        NoteSetter(*c.room_, m.props, m.sender);
         c.Notify([props = std::move(m.props)](NetListener& l) { l.OnRoomPropertiesChanged(props); });
     }
     void operator()(wire_::RoomFlagsChanged& m) {
@@ -530,11 +531,15 @@ void NetClient::DeliverPending() {
 
 // ---- rooms
 
-bool NetClient::CanRequestRoom(const char* what) const {
+bool NetClient::CanRequestRoom(const char* what) {
     if (offline_) {
-        if (!InRoom()) return true;
-        Log::Error(std::string("net: ") + what + " while in a room (offline mode holds one room at a time)");
-        return false;
+        // One local room at a time: a new request leaves the old one first.
+        if (InRoom()) {
+            ClearRoom();
+            state_ = NetState::ConnectedToMaster;
+            Notify([](NetListener& l) { l.OnLeftRoom(); });
+        }
+        return true;
     }
     if (state_ == NetState::ConnectedToMaster || state_ == NetState::InLobby) return true;
     Log::Error(std::string("net: ") + what + " while " + NetStateName(state_));
@@ -634,6 +639,7 @@ void NetClient::EnterLocalRoom(const std::string& name, const NetRoomOptions& op
     room_->open_ = options.isOpen;
     room_->visible_ = options.isVisible;
     room_->props_ = options.customProperties;
+    NoteSetter(*room_, options.customProperties, 1);
     room_->master_ = 1;
     local_.actor = 1;
     room_->players_[1] = local_;
@@ -658,6 +664,15 @@ void NetClient::ClearRoom() {
     for (NetView* view : views) view->OnNetDestroy();
 }
 
+void NetClient::NoteSetter(NetRoom& room, const ValueTable& change, int32_t actor) {
+    for (const auto& [key, value] : change) {
+        if (value.IsNone())
+            room.setters_.erase(key);
+        else
+            room.setters_[key] = actor;
+    }
+}
+
 void NetClient::ApplyProps(ValueTable& target, const ValueTable& change) {
     for (const auto& [key, value] : change) {
         if (value.IsNone())
@@ -680,6 +695,7 @@ bool NetClient::SetRoomProperties(const ValueTable& props) {
         return false;
     }
     room_->props_ = std::move(next);
+    NoteSetter(*room_, props, local_.actor);
     if (offline_) {
         Notify([props](NetListener& l) { l.OnRoomPropertiesChanged(props); });
         return true;

@@ -56,8 +56,9 @@ public:
     bool InRoom() const { return state_ == NetState::Joined && room_ != nullptr; }
 
     bool OfflineMode() const { return offline_; }
-    // Switching on drops an online session (its disconnect is reported at once) and reports "connected to
-    // master" at once; switching off leaves the local room. Setting the current value does nothing.
+    // Switching on drops an online session quietly (its undelivered notices too) and reports only
+    // "connected to master", at once; switching off leaves the local room. Setting the current value
+    // does nothing.
     void SetOfflineMode(bool offline);
 
     bool AutoJoinLobby() const { return autoJoinLobby_; }
@@ -80,7 +81,7 @@ public:
     int SendRate() const { return sendRate_; }
     void SetSendRate(int perSecond);
 
-    // ---- rooms
+    // ---- rooms (offline, a request while in the local room leaves it and makes the new one)
     bool JoinRandomRoom(int maxPlayers = 0);
     // An empty name lets the server name the room.
     bool CreateRoom(const std::string& name, const NetRoomOptions& options = {});
@@ -161,11 +162,13 @@ private:
     void DeliverPending();
 
     // Rooms.
-    bool CanRequestRoom(const char* what) const;
+    // Offline, a request while in the local room leaves it first.
+    bool CanRequestRoom(const char* what);
     void EnterRoom(const wire::Joined& joined);
     void EnterLocalRoom(const std::string& name, const NetRoomOptions& options);
     void ClearRoom();
     static void ApplyProps(ValueTable& target, const ValueTable& change);
+    static void NoteSetter(NetRoom& room, const ValueTable& change, int32_t actor);
 
     // Objects.
     NetView* InstantiateObject(const std::string& path, Vector3 position, Quaternion rotation, int32_t group,

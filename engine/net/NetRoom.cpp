@@ -13,4 +13,9 @@ bool NetRoom::SetCustomProperties(const ValueTable& props) { return client_->Set
 bool NetRoom::SetOpen(bool open) { return client_->SetRoomOpen(open); }
 bool NetRoom::SetVisible(bool visible) { return client_->SetRoomVisible(visible); }
 
+int32_t NetRoom::PropertySetter(const std::string& key) const {
+    auto it = setters_.find(key);
+    return it == setters_.end() ? 0 : it->second;
+}
+
 } // namespace engine

@@ -19,6 +19,9 @@ public:
     bool IsOpen() const { return open_; }
     bool IsVisible() const { return visible_; }
     const ValueTable& CustomProperties() const { return props_; }
+    // The actor who last set a custom property, as the server stamped it (this client for its own sets);
+    // 0 when not known (properties the room already had when this client joined).
+    int32_t PropertySetter(const std::string& key) const;
     int PlayerCount() const { return static_cast<int>(players_.size()); }
     // Every member, this client included, by actor number.
     const std::map<int32_t, NetPlayer>& Players() const { return players_; }
@@ -39,6 +42,7 @@ private:
     bool open_ = true;
     bool visible_ = true;
     ValueTable props_;
+    std::map<std::string, int32_t> setters_;
     std::map<int32_t, NetPlayer> players_;
     int32_t master_ = 0;
 };

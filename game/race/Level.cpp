@@ -8,3 +8,9 @@ ENGINE_REGISTER(Level);
 void Level::Reflect(engine::ClassBuilder<engine::Component>&) {}
 
 void Level::Awake() { GameController::Instance()->SetLevel(this); }
+
+void Level::ActivateFinishTimer() {
+    if (finishTimerRunning) return;
+    finishTimerRunning = true;
+    finishTimer = kFinishTime;
+}

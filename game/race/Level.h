@@ -3,15 +3,24 @@
 #include "engine/core/Component.h"
 #include "engine/core/Rect.h"
 
+#include <vector>
+
 // The current track: its view rectangles, running places, finish places and finish timer.
 class Level : public engine::Component {
     ENGINE_CLASS(Level, engine::Component)
 
 public:
+    static constexpr float kFinishTime = 15.0f;
+
     engine::Rect playerViewRect;     // the racers driven on this client, widened by the road's margin
     engine::Rect allPlayersViewRect; // every racer of the roster
+    std::vector<int> placeFinalFix;  // the finish order as photonIDs (kept by the master)
+    bool finishTimerRunning = false;
+    float finishTimer = 0.0f; // seconds left once running
 
     void Awake() override;
+    // Starts the 15-second finish countdown once; what its end does comes with the race flow.
+    void ActivateFinishTimer();
 
     static void Reflect(engine::ClassBuilder<engine::Component>& b);
 };

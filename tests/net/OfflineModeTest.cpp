@@ -23,16 +23,13 @@ TEST(OfflineMode, RoomsCompleteAtOnceWithThisClientAsMaster) {
     EXPECT_TRUE(p.client.IsMasterClient());
     EXPECT_EQ(p.client.LocalPlayer().actor, 1);
     EXPECT_EQ(p.client.CurrentRoom()->PlayerCount(), 1);
-    Log::SetEcho(false);
-    EXPECT_FALSE(p.client.CreateRoom("offline")) << "one local room at a time";
-    Log::SetEcho(true);
-
     p.client.SetRoomProperties({{"C0", Value(int32_t{1})}});
     EXPECT_EQ(p.recorder.lines.back(), "room props");
     EXPECT_EQ(p.client.CurrentRoom()->CustomProperties().at("C0"), Value(int32_t{1}));
 
     ASSERT_TRUE(p.client.LeaveRoom());
-    EXPECT_EQ(p.recorder.lines.back(), "left room");
+    EXPECT_EQ(p.recorder.lines.back(), "left room") << "and no second \"connected to master\"";
+    EXPECT_EQ(p.recorder.Count("master"), 1);
     ASSERT_TRUE(p.client.CreateRoom("offline", {.maxPlayers = 4}));
     EXPECT_EQ(p.client.CurrentRoom()->Name(), "offline");
     EXPECT_EQ(p.client.CurrentRoom()->MaxPlayers(), 4);
@@ -40,9 +37,27 @@ TEST(OfflineMode, RoomsCompleteAtOnceWithThisClientAsMaster) {
     p.client.Disconnect();
     EXPECT_EQ(p.recorder.lines.back(), "disconnected 0");
     EXPECT_EQ(p.client.CurrentRoom(), nullptr);
+    EXPECT_EQ(p.recorder.Count("master"), 1);
     p.client.SetOfflineMode(false);
     EXPECT_EQ(p.client.State(), NetState::Idle);
     EXPECT_FALSE(p.client.OfflineMode());
+}
+
+TEST(OfflineMode, ARoomRequestInALocalRoomLeavesItAndMakesTheNewOne) {
+    Peer p;
+    p.client.SetOfflineMode(true);
+    ASSERT_TRUE(p.client.JoinRandomRoom());
+    NetView* racer = p.client.Instantiate("Avatar/AvatarsHolder/Bot", {}, {});
+    ASSERT_NE(racer, nullptr);
+    const int32_t id = racer->ViewId();
+    p.recorder.lines.clear();
+
+    ASSERT_TRUE(p.client.CreateRoom("offline", {.maxPlayers = 3})); // the race with bots after a random join
+    EXPECT_EQ(p.recorder.lines, (std::vector<std::string>{"left room", "created", "joined"}));
+    EXPECT_TRUE(p.View(id)->destroyed) << "the old room's objects went with it";
+    EXPECT_EQ(p.client.CurrentRoom()->Name(), "offline");
+    EXPECT_EQ(p.client.CurrentRoom()->MaxPlayers(), 3);
+    EXPECT_TRUE(p.client.IsMasterClient());
 }
 
 TEST(OfflineMode, ObjectsAndCallsWorkLocallyAndEventsAreNotDelivered) {
@@ -72,7 +87,7 @@ TEST(OfflineMode, ObjectsAndCallsWorkLocallyAndEventsAreNotDelivered) {
     EXPECT_TRUE(p.View(racer->ViewId())->destroyed) << "the local room's objects go with it";
 }
 
-TEST(OfflineMode, SwitchingOnDropsAnOnlineSessionAndSaysSoAtOnce) {
+TEST(OfflineMode, SwitchingOnDropsAnOnlineSessionQuietly) {
     Log::SetEcho(false);
     NetFixture net;
     ASSERT_TRUE(net.Started());
@@ -88,12 +103,13 @@ TEST(OfflineMode, SwitchingOnDropsAnOnlineSessionAndSaysSoAtOnce) {
 
     a.client.Disconnect();
     a.client.SetOfflineMode(true); // what the lobby does when the connection turns bad
-    EXPECT_EQ(a.recorder.lines, (std::vector<std::string>{"disconnected 0", "master"}));
+    EXPECT_EQ(a.recorder.lines, (std::vector<std::string>{"master"})) << "no disconnect notice, now or later";
     EXPECT_TRUE(a.View(racer->ViewId())->destroyed);
     ASSERT_TRUE(a.client.CreateRoom("offline"));
     EXPECT_TRUE(a.client.IsMasterClient());
     ASSERT_TRUE(net.PumpUntil([&] { return b.recorder.Has("gone 1"); })) << "the server heard of it";
     net.Pump();
-    EXPECT_EQ(a.recorder.lines.back(), "joined") << "nothing of the old session arrives later";
+    EXPECT_EQ(a.recorder.lines, (std::vector<std::string>{"master", "created", "joined"}))
+        << "nothing of the old session arrives later";
     Log::SetEcho(true);
 }

@@ -71,6 +71,7 @@ void BuildScene(SceneState& s, const std::string& name, LoadSceneMode mode, std:
         for (auto& [handle, sceneName] : s.loaded) world.UnloadScene(handle);
         world.UnloadScene(0);
         s.loaded.clear();
+        world.SendScenesUnloaded();
     }
     int handle = s.nextHandle++;
     s.loaded[handle] = name;

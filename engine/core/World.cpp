@@ -375,6 +375,11 @@ void World::RemoveSystem(EngineSystem* system) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
 }
 
+void World::SendScenesUnloaded() {
+    auto systems = systems_;
+    for (EngineSystem* s : systems) Guard("OnScenesUnloaded", nullptr, [s] { s->OnScenesUnloaded(); });
+}
+
 // ---- the frame ----
 
 void World::Frame(double realDelta) {

@@ -25,6 +25,9 @@ public:
     virtual void FrameEnd() {}
     // A game object is about to be deleted (its components are still readable).
     virtual void OnObjectDestroyed(GameObject* /*object*/) {}
+    // A single-mode scene load has unloaded every scene; the new one is not built yet. Only the
+    // objects kept across scene loads are left.
+    virtual void OnScenesUnloaded() {}
 };
 
 // The running engine: every live object and component, the frame loop, timed calls, resumable
@@ -39,6 +42,8 @@ public:
 
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
+    // Called by the scene loader; tells every system, in order.
+    void SendScenesUnloaded();
 
     // Deletes every object (templates too) and resets the clock; used between tests and at exit.
     void Clear();

@@ -3,6 +3,7 @@
 #include "engine/core/Bounds.h"
 #include "engine/core/Component.h"
 #include "engine/core/Vector2.h"
+#include "engine/physics/Affine2D.h"
 #include "engine/physics/TransformChain.h"
 
 #include <vector>
@@ -73,8 +74,9 @@ private:
     uint64_t effectorEpoch_ = 0;
     int layer_ = 0;
     TransformChain chain_;
-    Vector3 scale_;     // lossy scale the static pieces were built with
-    Vector3 bodyScale_; // the body object's lossy scale the attached pieces were built with
+    Affine2D frame_;             // the map the static pieces were built with, turn taken out
+    Vector3 bodyScale_;          // the body object's lossy scale the attached pieces were built with
+    bool toldStretched_ = false; // the error about a stretched round piece is given once
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld2D.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Matrix4x4.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Joint2D.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 
 namespace engine {
 
@@ -64,6 +66,48 @@ b2BodyType ToB2(RigidbodyType2D t) {
     }
 }
 
+// The view-plane part of a link's local placement, projected as the drawing projects it: its turn
+// about z, its x and y scale (a half turn about x or y mirrors).
+Affine2D LocalAffine(const Transform* t) {
+    const Matrix4x4 m = Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
+    return {m(0, 0), m(0, 1), m(1, 0), m(1, 1), m(0, 3), m(1, 3)};
+}
+
+// The world map without its translation: a parent's scale acts after its children's turns.
+Affine2D WorldLinear(const Transform* t) {
+    Affine2D l;
+    for (; t; t = t->parent()) l = LocalAffine(t).Linear() * l;
+    return l;
+}
+
+// Most transforms map as a turn by their z angle times their lossy scale; that is kept exact. A
+// mirrored or stretched parent over a turned child does not, and needs its whole map.
+bool MapsAsTurnAndScale(const Transform* t, const Affine2D& world) {
+    const Vector3 s = t->lossyScale();
+    return world.Near(Affine2D::Rotation(ZRadians(t)) * Affine2D::Scale({s.x, s.y}));
+}
+
+// The map a body's pieces take under its own object, for a Box2D body turned by `angle`.
+Affine2D FrameOnBody(const Transform* top, float angle) {
+    const Affine2D world = WorldLinear(top);
+    const Vector3 s = top->lossyScale();
+    return MapsAsTurnAndScale(top, world) ? Affine2D::Scale({s.x, s.y}) : Affine2D::Rotation(-angle) * world;
+}
+
+// A bodiless collider's static body turn and the map its pieces take on it.
+struct StaticPlacement {
+    float angle = 0.0f;
+    Affine2D frame;
+};
+StaticPlacement PlaceStatic(const Transform* t) {
+    const Affine2D world = WorldLinear(t);
+    const Vector3 s = t->lossyScale();
+    if (MapsAsTurnAndScale(t, world)) return {ZRadians(t), Affine2D::Scale({s.x, s.y})};
+    // The body turns with the mapped x axis, so a later turn of the object only moves the body.
+    const float angle = std::atan2(world.m10, world.m00);
+    return {angle, Affine2D::Rotation(-angle) * world};
+}
+
 int Depth(const Transform* t) {
     int d = 0;
     for (; t->parent(); t = t->parent()) ++d;
@@ -99,6 +143,34 @@ void PhysicsWorld2D::NewWorld() {
 // world starts afresh: the same scene then plays the same whatever ran before it.
 void PhysicsWorld2D::ResetIfEmpty() {
     if (bodies_.empty() && colliders_.empty() && joints_.empty() && !world_->IsLocked()) NewWorld();
+}
+
+void PhysicsWorld2D::Restart() {
+    if (world_->IsLocked()) {
+        Log::Error("the physics world cannot start afresh during a physics step");
+        return;
+    }
+    // Every Box2D object goes with the old world; the components keep what they need to be made again.
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+        auto* rb = reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer);
+        if (!rb) continue;
+        rb->velocity_ = V2(b->GetLinearVelocity());
+        rb->angularVelocity_ = b->GetAngularVelocity() * Mathf::Rad2Deg;
+        rb->body_ = nullptr;
+    }
+    for (Collider2D* c : colliders_) {
+        c->fixtures_.clear();
+        c->ownBody_ = nullptr;
+        c->attached_ = nullptr;
+        c->shapeDirty_ = true;
+    }
+    for (Joint2D* j : joints_) j->joint_ = nullptr;
+    // Pairs stay, so what still touches in the new world goes on with stays.
+    for (auto& [key, pair] : pairs_) pair.touching.clear();
+    NewWorld();
+    structureDirty_ = true;
+    ++bodyEpoch_;
+    ++effectorEpoch_;
 }
 
 // ---- registries ----
@@ -173,6 +245,8 @@ void PhysicsWorld2D::RemoveJoint(Joint2D* joint) {
     joint->joint_ = nullptr;
     structureDirty_ = true;
 }
+
+void PhysicsWorld2D::BodyTypeSwitched(Rigidbody2D* body) { body->typeSwitched_ = true; }
 
 void PhysicsWorld2D::EffectorAdded() {
     ++effectorEpoch_;
@@ -269,33 +343,34 @@ void PhysicsWorld2D::BuildCollider(Collider2D* c, Rigidbody2D* rb) {
         // Placement relative to the body, composed from local values so that the body's own
         // moves never make it look changed.
         const Transform* top = rb->transform();
-        const Vector3 s = top->lossyScale();
-        frame = Affine2D::Scale({s.x, s.y});
+        frame = FrameOnBody(top, rb->body_->GetAngle());
         std::vector<const Transform*> links;
         for (const Transform* l = t; l != top; l = l->parent()) links.push_back(l);
-        for (auto it = links.rbegin(); it != links.rend(); ++it) {
-            const Vector3 lp = (*it)->localPosition(), ls = (*it)->localScale();
-            frame = frame * Affine2D::TRS({lp.x, lp.y}, (*it)->localEulerAngles().z * Mathf::Deg2Rad, {ls.x, ls.y});
-        }
+        for (auto it = links.rbegin(); it != links.rend(); ++it) frame = frame * LocalAffine(*it);
         c->chain_.Capture(t, top);
-        c->bodyScale_ = s;
+        c->bodyScale_ = top->lossyScale();
         body = rb->body_;
     } else {
         const Vector3 p = t->position();
-        const Vector3 s = t->lossyScale();
+        const StaticPlacement place = PlaceStatic(t);
         b2BodyDef def;
         def.position.Set(p.x, p.y);
-        def.angle = ZRadians(t);
+        def.angle = place.angle;
         body = c->ownBody_ = world_->CreateBody(&def);
-        frame = Affine2D::Scale({s.x, s.y});
+        frame = c->frame_ = place.frame;
         c->chain_.Capture(t, nullptr);
-        c->scale_ = s;
     }
     ShapeSink sink(frame);
     c->AppendShapes(sink);
     if (sink.hadBadNumbers())
         Log::Error(c->GetClass().name + " on \"" + c->name() +
                    "\": a shape number is not finite; that part is left out");
+    if (sink.stretchedRound() && !c->toldStretched_) {
+        c->toldStretched_ = true;
+        Log::Error(c->GetClass().name + " on \"" + c->name() +
+                   "\": a non-uniform scale would make a circle an ellipse, which the physics cannot hold; "
+                   "its radius follows the longer axis");
+    }
     for (const ShapeSink::Shape& shape : sink.shapes()) {
         b2FixtureDef fd;
         fd.shape = std::visit([](const auto& s) -> const b2Shape* { return &s; }, shape);
@@ -380,17 +455,20 @@ void PhysicsWorld2D::SyncTransforms() {
             c->shapeDirty_ = true;
             structureDirty_ = true;
             break;
-        case TransformChain::Change::Moved:
-            if (c->attached_ || !Same(t->lossyScale(), c->scale_)) {
+        case TransformChain::Change::Moved: {
+            // A static collider that only moved and turned keeps its pieces; anything else rebuilds them.
+            const StaticPlacement place = c->attached_ ? StaticPlacement{} : PlaceStatic(t);
+            if (c->attached_ || !place.frame.Near(c->frame_)) {
                 c->shapeDirty_ = true;
                 structureDirty_ = true;
             } else {
                 const Vector3 p = t->position();
-                c->ownBody_->SetTransform({p.x, p.y}, ZRadians(t));
+                c->ownBody_->SetTransform({p.x, p.y}, place.angle);
                 WakeTouching(c->ownBody_);
                 c->chain_.Capture(t, nullptr);
             }
             break;
+        }
         case TransformChain::Change::None:
             if (c->attached_ && !Same(stop->lossyScale(), c->bodyScale_)) {
                 c->shapeDirty_ = true;
@@ -505,7 +583,9 @@ void PhysicsWorld2D::FindUnpairedOverlaps() {
     Collector collector;
     for (Rigidbody2D* rb : bodies_) {
         b2Body* b = rb->body_;
-        if (!b || !b->IsEnabled() || b->GetType() == b2_dynamicBody) continue;
+        // A body whose type just switched has no Box2D contacts yet: it is covered against everything.
+        const bool switched = std::exchange(rb->typeSwitched_, false);
+        if (!b || !b->IsEnabled() || (b->GetType() == b2_dynamicBody && !switched)) continue;
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
             for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
                 b2AABB box;
@@ -514,7 +594,8 @@ void PhysicsWorld2D::FindUnpairedOverlaps() {
                 world_->QueryAABB(&collector, box);
                 for (b2Fixture* g : collector.found) {
                     b2Body* gb = g->GetBody();
-                    if (gb == b || gb->GetType() == b2_dynamicBody || (!f->IsSensor() && !g->IsSensor())) continue;
+                    if (gb == b || (gb->GetType() == b2_dynamicBody && !switched) || (!f->IsSensor() && !g->IsSensor()))
+                        continue;
                     Collider2D* ca = ColliderOf(f);
                     Collider2D* cb = ColliderOf(g);
                     if (!LayersMeet(ca->layer_, cb->layer_)) continue;
@@ -573,13 +654,17 @@ void PhysicsWorld2D::BeginContact(b2Contact* contact) {
 }
 
 void PhysicsWorld2D::EndContact(b2Contact* contact) {
-    oneWayBlocked_.erase(contact);
+    const bool blocked = oneWayBlocked_.erase(contact) > 0;
     uint64_t a = ColliderOf(contact->GetFixtureA())->creationOrder();
     uint64_t b = ColliderOf(contact->GetFixtureB())->creationOrder();
     auto it = pairs_.find(PairKey{std::min(a, b), std::max(a, b)});
     if (it == pairs_.end()) return;
-    auto& list = it->second.touching;
-    list.erase(std::remove(list.begin(), list.end(), contact), list.end());
+    ContactPair& pair = it->second;
+    auto found = std::find(pair.touching.begin(), pair.touching.end(), contact);
+    if (found == pair.touching.end()) return;
+    pair.touching.erase(found);
+    pair.parted = true;
+    pair.partedEnabled = pair.partedEnabled || !blocked;
 }
 
 void PhysicsWorld2D::PreSolve(b2Contact* contact, const b2Manifold*) {
@@ -614,6 +699,11 @@ void PhysicsWorld2D::SayGoodbye(b2Joint* joint) {
     structureDirty_ = true;
 }
 
+// Bodiless colliders stand still.
+Vector2 PhysicsWorld2D::VelocityOf(const Collider2D* c) {
+    return c && c->attached_ && c->attached_->body_ ? V2(c->attached_->body_->GetLinearVelocity()) : Vector2::zero;
+}
+
 Collision2D PhysicsWorld2D::MakeCollision(const ContactPair& pair, Collider2D* receiver, Collider2D* other,
                                           bool entering) const {
     Collision2D c;
@@ -621,9 +711,7 @@ Collision2D PhysicsWorld2D::MakeCollision(const ContactPair& pair, Collider2D* r
     c.otherCollider = receiver;
     c.rigidbody = other->attached_;
     c.otherRigidbody = receiver->attached_;
-    bool anyEnabled = pair.touching.empty();
     for (b2Contact* k : pair.touching) {
-        anyEnabled = anyEnabled || k->IsEnabled();
         b2WorldManifold wm;
         k->GetWorldManifold(&wm);
         const b2Manifold* m = k->GetManifold();
@@ -632,11 +720,8 @@ Collision2D PhysicsWorld2D::MakeCollision(const ContactPair& pair, Collider2D* r
             c.contacts.push_back(
                 {V2(wm.points[i]), V2(n), wm.separations[i], m->points[i].normalImpulse, m->points[i].tangentImpulse});
     }
-    c.enabled = anyEnabled;
-    auto velocityOf = [](const Collider2D* col) {
-        return col->attached_ && col->attached_->body_ ? V2(col->attached_->body_->GetLinearVelocity()) : Vector2::zero;
-    };
-    c.relativeVelocity = velocityOf(other) - velocityOf(receiver);
+    c.enabled = pair.enabled;
+    c.relativeVelocity = VelocityOf(other) - VelocityOf(receiver);
     if (entering) c.relativeVelocity = receiver == pair.first.get() ? pair.impact : pair.impact * -1.0f;
     return c;
 }
@@ -736,11 +821,25 @@ void PhysicsWorld2D::Dispatch() {
     };
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         ContactPair& p = it->second;
-        if (p.first && p.second) p.trigger = p.first->isTrigger_ || p.second->isTrigger_;
         // A collider that left the world no longer knows its body; the pair remembers it.
         if (p.first && p.first->attached_) p.firstBody = p.first->attached_->gameObject();
         if (p.second && p.second->attached_) p.secondBody = p.second->attached_->gameObject();
         const bool touching = !p.touching.empty() || p.overlapFound;
+        if (!p.touching.empty()) {
+            p.enabled = std::any_of(p.touching.begin(), p.touching.end(), [](b2Contact* k) { return k->IsEnabled(); });
+        } else if (p.parted) {
+            p.enabled = p.partedEnabled;
+        }
+        p.parted = p.partedEnabled = false;
+        // A trigger flag switched while they touch ends the old kind of contact and begins the new one.
+        const bool trigger = p.first && p.second ? p.first->isTrigger_ || p.second->isTrigger_ : p.trigger;
+        if (p.reported && trigger != p.trigger) {
+            add(Phase::Exit, p);
+            p.reported = false;
+            p.began = false;
+            p.impact = VelocityOf(p.second.get()) - VelocityOf(p.first.get());
+        }
+        p.trigger = trigger;
         if (touching) {
             add(p.reported ? Phase::Stay : Phase::Enter, p);
             p.reported = true;

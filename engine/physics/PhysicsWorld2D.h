@@ -29,6 +29,9 @@ public:
     static PhysicsWorld2D* Existing();
 
     void FixedStep(float dt) override { Step(dt); }
+    // A race must not depend on what ran before it: Box2D's results depend on its own history, so
+    // a single-mode scene load starts a new world and the objects kept across the load join it.
+    void OnScenesUnloaded() override { Restart(); }
     void Step(float dt);
     // Creates or rebuilds what registered components still lack (cheap when nothing changed).
     void EnsureStructure();
@@ -44,6 +47,9 @@ public:
     void Unregister(Joint2D* joint);
     // Takes the joint out of the simulation; it is made again before the next step or query.
     void RemoveJoint(Joint2D* joint);
+    // Box2D drops a body's contacts when its type changes and finds them again a step later; the
+    // overlap pass covers that step, so a trigger around the body sees it stay.
+    void BodyTypeSwitched(Rigidbody2D* body);
     void EffectorAdded();
     void EffectorGone(PlatformEffector2D* effector);
     // Box2D mass data reset after type or fixture changes; our mass is applied again.
@@ -66,6 +72,7 @@ private:
     PhysicsWorld2D();
     void NewWorld();
     void ResetIfEmpty();
+    void Restart();
 
     struct PairKey {
         uint64_t a, b; // creation orders, a < b
@@ -78,8 +85,13 @@ private:
         bool overlapFound = false;             // found by the pass for pairs Box2D does not make
         bool reported = false;                 // listeners were told enter and not yet exit
         bool began = false;                    // started touching during this step
-        bool trigger = false;
-        Vector2 impact; // second's velocity minus first's when they began to touch, before the solver
+        bool trigger = false;                  // the kind of contact last reported
+        // One-way verdict: any contact switched on, as last seen while touching. Box2D switches a
+        // contact back on before it says it ended, so a contact's own flag is lost by then.
+        bool enabled = true;
+        bool parted = false;        // a contact ended since the last dispatch
+        bool partedEnabled = false; // and one of those that ended was switched on
+        Vector2 impact;             // second's velocity minus first's when they began to touch, before the solver
     };
 
     // b2ContactListener, b2ContactFilter, b2DestructionListener
@@ -100,6 +112,7 @@ private:
     void AfterStep();
     void FindUnpairedOverlaps();
     void Dispatch();
+    static Vector2 VelocityOf(const Collider2D* c);
     Collision2D MakeCollision(const ContactPair& pair, Collider2D* receiver, Collider2D* other, bool entering) const;
 
     std::unique_ptr<b2World> world_;

@@ -40,10 +40,14 @@ b2Body* Rigidbody2D::Body() const {
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     bodyType_ = type;
     if (b2Body* b = Body()) {
-        b->SetType(type == RigidbodyType2D::Dynamic     ? b2_dynamicBody
-                   : type == RigidbodyType2D::Kinematic ? b2_kinematicBody
-                                                        : b2_staticBody);
-        PhysicsWorld2D::Get().ApplyMass(this);
+        const b2BodyType want = type == RigidbodyType2D::Dynamic     ? b2_dynamicBody
+                                : type == RigidbodyType2D::Kinematic ? b2_kinematicBody
+                                                                     : b2_staticBody;
+        if (b->GetType() == want) return;
+        b->SetType(want);
+        PhysicsWorld2D& world = PhysicsWorld2D::Get();
+        world.ApplyMass(this);
+        world.BodyTypeSwitched(this);
     }
 }
 

@@ -132,6 +132,7 @@ private:
     // ---- owned by the physics world ----
     b2Body* body_ = nullptr;
     bool registered_ = false;
+    bool typeSwitched_ = false; // since the last overlap pass
     Vector2 pendingForce_;
     float pendingTorque_ = 0.0f;
     Vector2 syncedPosition_; // the transform's pose as last written or read

@@ -82,20 +82,6 @@ std::vector<std::array<Vector2, 3>> Triangulate(std::vector<Vector2> p) {
 
 } // namespace
 
-Affine2D Affine2D::TRS(Vector2 t, float radians, Vector2 s) {
-    const float c = std::cos(radians), n = std::sin(radians);
-    return {c * s.x, -n * s.y, n * s.x, c * s.y, t.x, t.y};
-}
-
-Affine2D Affine2D::operator*(const Affine2D& o) const {
-    return {m00 * o.m00 + m01 * o.m10, m00 * o.m01 + m01 * o.m11,    m10 * o.m00 + m11 * o.m10,
-            m10 * o.m01 + m11 * o.m11, m00 * o.tx + m01 * o.ty + tx, m10 * o.tx + m11 * o.ty + ty};
-}
-
-float Affine2D::MaxScale() const {
-    return std::max(std::sqrt(m00 * m00 + m10 * m10), std::sqrt(m01 * m01 + m11 * m11));
-}
-
 bool ShapeSink::Map(std::span<const Vector2> in, std::vector<Vector2>& out) {
     out.clear();
     for (Vector2 p : in) {
@@ -120,6 +106,7 @@ void ShapeSink::Box(Vector2 c, Vector2 s) {
 void ShapeSink::Circle(Vector2 center, float radius) {
     const Vector2 c = frame_.Apply(center);
     const float r = radius * frame_.MaxScale();
+    if (!frame_.KeepsCircles()) stretchedRound_ = true;
     if (!Finite(c) || !std::isfinite(r)) {
         badNumbers_ = true;
         return;

@@ -19,6 +19,7 @@ class ContactRecorder : public engine::Component, public engine::PhysicsListener
 public:
     std::vector<std::string> lines;
     std::vector<engine::Collision2D> collisions; // enter and stay, in order
+    std::vector<engine::Collision2D> exits;
 
     void OnCollisionEnter2D(const engine::Collision2D& c) override { Note("CollisionEnter", c); }
     void OnCollisionStay2D(const engine::Collision2D& c) override { Note("CollisionStay", c); }
@@ -38,7 +39,7 @@ public:
 private:
     void Note(const std::string& what, const engine::Collision2D& c) {
         lines.push_back(what + " " + c.collider->name());
-        if (what != "CollisionExit") collisions.push_back(c);
+        (what == "CollisionExit" ? exits : collisions).push_back(c);
     }
 };
 

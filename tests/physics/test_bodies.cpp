@@ -1,6 +1,7 @@
 #include "PhysicsFixture.h"
 
 #include "engine/core/Instantiate.h"
+#include "engine/core/SceneManager.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 
@@ -200,6 +201,86 @@ TEST_F(Bodies, RotationFollowsTheBodyAndShapesTurnWithTheirObject) {
     EXPECT_NEAR(wheel->transform()->eulerAngles().z, 90.0f, 0.5f);
 }
 
+struct FrameCase {
+    const char* name;
+    Vector3 parentScale;
+    float parentTurn;
+    const char* bodyOn; // "", "Parent" or "Child"
+};
+
+class ShapesUnderParents : public PhysicsFixture, public ::testing::WithParamInterface<FrameCase> {
+protected:
+    // Every corner of the box sits where the transform puts it: a point just inside each corner
+    // is in the collider and a point just outside is not.
+    static void ExpectCornersMatch(const BoxCollider2D* box, const std::string& when) {
+        const Transform* t = box->transform();
+        const Vector2 o = box->offset(), h = box->size() * 0.5f;
+        const Vector3 c3 = t->TransformPoint({o.x, o.y, 0});
+        const Vector2 center{c3.x, c3.y};
+        for (Vector2 corner : {Vector2(-h.x, -h.y), Vector2(h.x, -h.y), Vector2(h.x, h.y), Vector2(-h.x, h.y)}) {
+            const Vector3 w = t->TransformPoint({o.x + corner.x, o.y + corner.y, 0});
+            const Vector2 k{w.x, w.y};
+            EXPECT_EQ(Physics2D::OverlapPoint(k + (center - k) * 0.03f), box) << when << " near " << k.x << ", " << k.y;
+            EXPECT_EQ(Physics2D::OverlapPoint(k + (k - center) * 0.03f), nullptr)
+                << when << " past " << k.x << ", " << k.y;
+        }
+    }
+};
+
+TEST_P(ShapesUnderParents, ARotatedBoxGetsTheShapeItsTransformGives) {
+    const FrameCase& c = GetParam();
+    GameObject* parent = Object("Block", {3, 1});
+    parent->transform()->SetLocalScale(c.parentScale);
+    parent->transform()->SetEulerAngles({0, 0, c.parentTurn});
+    GameObject* child = Object("Slope", {0, 0}, parent->transform());
+    child->transform()->SetLocalPosition({1, 0.5f, 0});
+    child->transform()->SetLocalEulerAngles({0, 0, 30});
+    BoxCollider2D* box = Box(child, {2, 1});
+    box->SetOffset({0.2f, 0});
+    const std::string bodyOn = c.bodyOn;
+    if (bodyOn == "Parent") Body(parent, RigidbodyType2D::Kinematic);
+    if (bodyOn == "Child") Body(child, RigidbodyType2D::Kinematic);
+    ExpectCornersMatch(box, "built");
+    if (bodyOn == "Child") return; // a body's pieces are fixed in its own frame
+    // Turned further while in the world, by a move or by a rebuild.
+    child->transform()->SetLocalEulerAngles({0, 0, 55});
+    Steps(1);
+    ExpectCornersMatch(box, "turned");
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, ShapesUnderParents,
+                         ::testing::Values(FrameCase{"Mirrored", {-1, 1, 1}, 0, ""},
+                                           FrameCase{"Stretched", {2, 1, 1}, 0, ""},
+                                           FrameCase{"MirroredStretchedAndTurned", {-1.5f, 0.5f, 1}, 20, ""},
+                                           FrameCase{"MirroredWithBodyAbove", {-1, 1, 1}, 0, "Parent"},
+                                           FrameCase{"StretchedWithBodyAbove", {2, 1, 1}, 10, "Parent"},
+                                           FrameCase{"MirroredBody", {-1, 1, 1}, 0, "Child"},
+                                           FrameCase{"StretchedBody", {1, 3, 1}, 0, "Child"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Bodies, ACircleUnderAStretchedParentIsToldOnce) {
+    GameObject* parent = Object("Stretched", {0, 0});
+    parent->transform()->SetLocalScale({2, 1, 1});
+    GameObject* coin = Object("Coin", {0, 0}, parent->transform());
+    coin->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
+    EXPECT_NE(Physics2D::OverlapPoint({0.9f, 0}), nullptr); // the radius follows the longer axis
+    parent->transform()->SetLocalScale({3, 1, 1});
+    Steps(1);
+    EXPECT_NE(Physics2D::OverlapPoint({1.4f, 0}), nullptr);
+    size_t told = 0;
+    for (const auto& e : Log::Entries()) told += e.text.find("ellipse") != std::string::npos;
+    EXPECT_EQ(told, 1u);
+    // A mirror alone keeps a circle round.
+    GameObject* mirrored = Object("Mirrored", {10, 0});
+    mirrored->transform()->SetLocalScale({-1, 1, 1});
+    Object("Wheel", {10, 0}, mirrored->transform())->AddComponent<CircleCollider2D>();
+    Steps(1);
+    EXPECT_NE(Physics2D::OverlapPoint({10.4f, 0}), nullptr);
+    told = 0;
+    for (const auto& e : Log::Entries()) told += e.text.find("ellipse") != std::string::npos;
+    EXPECT_EQ(told, 1u);
+}
+
 TEST_F(Bodies, PolygonsOfAnyShapeAndDegenerateShapesAreSafe) {
     // An L shape: concave, split into convex pieces.
     GameObject* ell = Object("L", {0, 0});
@@ -268,6 +349,50 @@ TEST_F(Bodies, TheSameScenePlaysTheSameEveryTime) {
     std::vector<float> first = run();
     std::vector<float> second = run();
     EXPECT_EQ(first, second); // bit for bit
+}
+
+TEST_F(Bodies, ARaceAfterOtherScenesPlaysAsInAFreshProcess) {
+    // A pile of crates and balls on a slope: enough contacts for Box2D's own history to show.
+    auto pile = [](float x0, int count) {
+        std::string objects = R"({"name": "Ground", "position": [0, 0, 0], "rotation": [0, 0, -8],
+            "components": [{"type": "BoxCollider2D", "size": [60, 1]}]})";
+        for (int i = 0; i < count; ++i) {
+            const std::string kind = i % 2 ? R"({"type": "CircleCollider2D", "radius": 0.4})"
+                                           : R"({"type": "BoxCollider2D", "size": [0.7, 0.7]})";
+            objects += R"(, {"name": "P)" + std::to_string(i) + R"(", "position": [)" +
+                       std::to_string(x0 + 0.55f * static_cast<float>(i % 6)) + ", " +
+                       std::to_string(2.0f + 0.9f * static_cast<float>(i / 6)) + R"(, 0],
+                "components": [{"type": "Rigidbody2D"}, )" +
+                       kind + "]}";
+        }
+        return R"({"objects": [)" + objects + "]}";
+    };
+    Write("Scenes/Menu.json", pile(-3.0f, 14));
+    Write("Scenes/Race.json", pile(0.0f, 24));
+
+    auto run = [this](bool menuFirst) {
+        World::Get().Clear();
+        // Kept across loads, so the physics world never empties on its own.
+        GameObject* keeper = Object("Keeper", {-40, 0});
+        Box(keeper, {1, 1}, true);
+        Object::DontDestroyOnLoad(keeper);
+        if (menuFirst) {
+            EXPECT_TRUE(SceneManager::LoadScene("Menu"));
+            Steps(80);
+        }
+        EXPECT_TRUE(SceneManager::LoadScene("Race"));
+        Steps(150);
+        std::vector<float> out;
+        for (int i = 0; i < 24; ++i) {
+            Rigidbody2D* rb = GameObject::Find("P" + std::to_string(i))->GetComponent<Rigidbody2D>();
+            out.insert(out.end(), {rb->position().x, rb->position().y, rb->rotation()});
+        }
+        EXPECT_NE(GameObject::Find("Keeper"), nullptr);
+        return out;
+    };
+    const std::vector<float> fresh = run(false);
+    const std::vector<float> afterMenu = run(true);
+    EXPECT_EQ(fresh, afterMenu); // bit for bit
 }
 
 } // namespace

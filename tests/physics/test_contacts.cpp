@@ -155,6 +155,101 @@ TEST_F(Contacts, OneWayPlatformLetsABodyUpThroughAndCatchesItFromAbove) {
     EXPECT_EQ(std::count(log->lines.begin(), log->lines.end(), "CollisionEnter Platform"), 2);
 }
 
+TEST_F(Contacts, AFastBodyPassingAOneWayPlatformWithinOneStepIsReportedSwitchedOff) {
+    // At this speed the jumper meets the platform, leaves it and hits the ceiling in a single step.
+    GameObject* platform = Object("Platform", {0, 0});
+    Box(platform, {6, 0.1f});
+    platform->AddComponent<PlatformEffector2D>();
+    Box(Object("Ceiling", {0, 1.7f}), {6, 1});
+    GameObject* jumper = Object("Jumper", {0, -0.7f});
+    Box(jumper, {1, 1});
+    Body(jumper)->SetVelocity({0, 80});
+    auto* log = jumper->AddComponent<ContactRecorder>();
+
+    Steps(1);
+    ASSERT_EQ(log->lines, (std::vector<std::string>{"CollisionEnter Platform", "CollisionExit Platform",
+                                                    "CollisionEnter Ceiling"}));
+    EXPECT_FALSE(log->collisions.front().enabled) << "a pass from below never lands";
+    ASSERT_EQ(log->exits.size(), 1u);
+    EXPECT_FALSE(log->exits.front().enabled);
+
+    // Falling back from the ceiling, it lands on the platform from above.
+    Steps(60);
+    EXPECT_NEAR(Pos(jumper).y, 0.55f, 0.03f);
+    EXPECT_TRUE(log->collisions.back().enabled);
+    EXPECT_EQ(log->collisions.back().collider->name(), "Platform");
+}
+
+struct SwitchCase {
+    const char* name;
+    bool zoneHasBody;
+    RigidbodyType2D zoneType;
+};
+
+class TypeSwitchInTrigger : public PhysicsFixture, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(TypeSwitchInTrigger, TheBodyStaysInTheTrigger) {
+    Physics2D::gravity = {0, 0};
+    GameObject* zone = Object("Zone", {0, 0});
+    Box(zone, {4, 4}, true);
+    if (GetParam().zoneHasBody) Body(zone, GetParam().zoneType);
+    auto* zoneLog = zone->AddComponent<ContactRecorder>();
+    GameObject* racer = Object("Racer", {0, 0});
+    Box(racer, {1, 1});
+    Rigidbody2D* rb = Body(racer, RigidbodyType2D::Kinematic);
+    auto* log = racer->AddComponent<ContactRecorder>();
+    Steps(3);
+    rb->SetBodyType(RigidbodyType2D::Dynamic); // lined up at the start, then released
+    Steps(3);
+    rb->SetBodyType(RigidbodyType2D::Kinematic); // killed in place
+    Steps(3);
+    rb->SetIsKinematic(false); // resurrected where it died
+    Steps(3);
+    const std::vector<std::string> stays{"TriggerEnter Zone", "TriggerStay Zone"};
+    EXPECT_EQ(log->Folded(), stays);
+    EXPECT_EQ(log->lines.size(), 12u);
+    EXPECT_EQ(zoneLog->Folded(), (std::vector<std::string>{"TriggerEnter Racer", "TriggerStay Racer"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, TypeSwitchInTrigger,
+                         ::testing::Values(SwitchCase{"StaticZone", false, RigidbodyType2D::Static},
+                                           SwitchCase{"KinematicZone", true, RigidbodyType2D::Kinematic},
+                                           SwitchCase{"DynamicZone", true, RigidbodyType2D::Dynamic}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Contacts, SwitchingTheTriggerFlagEndsOneKindOfContactAndBeginsTheOther) {
+    GameObject* ground = Object("Ground", {0, 0});
+    BoxCollider2D* floor = Box(ground, {10, 1});
+    GameObject* crate = Object("Crate", {0, 1});
+    Box(crate, {1, 1});
+    Body(crate);
+    auto* log = crate->AddComponent<ContactRecorder>();
+    auto* groundLog = ground->AddComponent<ContactRecorder>();
+    Steps(20);
+    floor->SetIsTrigger(true); // the resting crate sinks through
+    Steps(1);
+    EXPECT_EQ(log->Folded(), (std::vector<std::string>{"CollisionEnter Ground", "CollisionStay Ground",
+                                                       "CollisionExit Ground", "TriggerEnter Ground"}));
+    EXPECT_EQ(groundLog->lines.back(), "TriggerEnter Crate");
+    Steps(60);
+    EXPECT_EQ(log->lines.back(), "TriggerExit Ground");
+
+    // A trigger made solid around a body: the trigger contact ends and a collision begins.
+    log->lines.clear();
+    Physics2D::gravity = {0, 0};
+    GameObject* zone = Object("Zone", {20, 0});
+    BoxCollider2D* zoneBox = Box(zone, {2, 2}, true);
+    GameObject* ball = Object("Ball", {20, 0.5f});
+    Box(ball, {1, 1});
+    Body(ball);
+    auto* ballLog = ball->AddComponent<ContactRecorder>();
+    Steps(3);
+    zoneBox->SetIsTrigger(false);
+    Steps(1);
+    EXPECT_EQ(ballLog->Folded(), (std::vector<std::string>{"TriggerEnter Zone", "TriggerStay Zone", "TriggerExit Zone",
+                                                           "CollisionEnter Zone"}));
+}
+
 TEST_F(Contacts, DestroyingAndCreatingBodiesInsideCallbacksIsSafe) {
     Doomed::calls = 0;
     GameObject* ground = Object("Ground", {0, 0});

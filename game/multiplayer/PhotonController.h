@@ -42,6 +42,8 @@ public:
     float Version = 1.0f;
     engine::Dictionary<int, engine::Ref<CharAvatar>> players; // the roster by photonID, in slot order
     engine::Ref<CharAvatar> myAvatar;
+    // The local player's racer when a controller exists; never makes one (the race's cameras ask it).
+    static CharAvatar* LocalAvatar() { return IsExist() ? Instance()->myAvatar.get() : nullptr; }
     PhotonLobbyData photonLobbyData;
     engine::Ref<NetworkTest> networkTest;
     int roomSizeAtStart = 0;

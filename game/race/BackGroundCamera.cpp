@@ -2,8 +2,8 @@
 
 #include "engine/core/Mathf.h"
 #include "engine/core/Reflect.h"
+#include "game/multiplayer/PhotonController.h"
 #include "game/race/GameController.h"
-#include "game/race/RaceRoster.h"
 #include "game/racers/CharAvatar.h"
 
 #include <cmath>
@@ -20,7 +20,7 @@ void BackGroundCamera::Reflect(engine::ClassBuilder<engine::Component>& b) {
 void BackGroundCamera::Awake() { _camera = GetComponent<engine::Camera>(); }
 
 void BackGroundCamera::FixPos() {
-    CharAvatar* local = RaceRoster::LocalAvatar();
+    CharAvatar* local = PhotonController::LocalAvatar();
     if (!local) return;
     engine::Vector3 r = local->transform()->position();
     float z = transform()->position().z;

@@ -4,10 +4,10 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Time.h"
+#include "game/multiplayer/PhotonController.h"
 #include "game/race/EnvObject.h"
 #include "game/race/FallDownArea.h"
 #include "game/race/GameController.h"
-#include "game/race/RaceRoster.h"
 #include "game/racers/CharAvatar.h"
 
 #include <cmath>
@@ -115,7 +115,7 @@ void MainCamera::LateUpdate() {
 void MainCamera::CameraPosShift() {
     if (!GameController::CurrentLevel()) return;
     engine::Vector3 p = transform()->position();
-    CharAvatar* local = RaceRoster::LocalAvatar();
+    CharAvatar* local = PhotonController::LocalAvatar();
     if (!local) {
         transform()->SetPosition({p.x, cachedStartPos.y, p.z});
         return;

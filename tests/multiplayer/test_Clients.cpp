@@ -23,7 +23,7 @@ namespace {
 
 struct ClientSpec {
     int roomSize = 2;
-    int expectPlayers = 2; // the lobby's wait ends once this many players are in
+    int expectPlayers = 2;   // the lobby's wait ends once this many players are in
     std::string privateRoom; // empty: random matchmaking
 };
 
@@ -178,8 +178,8 @@ TEST_F(ClientsTest, TwoClientsFillARoomAndStartWithTheSameSeeds) {
     nettest::ServerProcess server;
     ASSERT_TRUE(server.Running());
     std::vector<std::string> rooms;
-    const auto reports = Race(server.Port(), {{.roomSize = 2, .expectPlayers = 2}, {.roomSize = 2, .expectPlayers = 2}},
-                              &rooms);
+    const auto reports =
+        Race(server.Port(), {{.roomSize = 2, .expectPlayers = 2}, {.roomSize = 2, .expectPlayers = 2}}, &rooms);
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(Words(rooms[0])[1], Words(rooms[1])[1]) << "the second client joined the first's room";
     int masters = 0;

@@ -136,8 +136,8 @@ TEST(VarSrvApproxim, HoldsAtTheNewestKeyThenJumpsToADelayBehindAndFollowsInRealT
     // Waiting at 10.0, a key at 10.5 arrives: the 0.1 s hold runs out, the lag of 0.5 - dt is above 0.2, so
     // playback jumps to 10.4, advances in real time, reaches 10.5 about 0.1 s later and waits there.
     c.Key(2.0f, 10.5f);
-    const std::vector<float> timeline = {10.0f,  10.0f, 10.0f, 10.4f, 10.43f, 10.46f, 10.49f,
-                                         10.5f,  10.5f, 10.5f, 10.5f, 10.5f,  10.5f};
+    const std::vector<float> timeline = {10.0f, 10.0f, 10.0f, 10.4f, 10.43f, 10.46f, 10.49f,
+                                         10.5f, 10.5f, 10.5f, 10.5f, 10.5f,  10.5f};
     float previous = c.approx.Variable().value;
     for (size_t i = 0; i < timeline.size(); ++i) {
         c.Step();
@@ -394,7 +394,7 @@ TEST_F(SyncComponents, PosInterpShowsTheMomentBehindTheNetworkTime) {
         double networkTime;
         float frameTime;
         float expectedX;
-        float expectedY; // the copy starts at the origin
+        float expectedY;    // the copy starts at the origin
         float expectedTurn; // degrees about y
     };
     const std::vector<std::pair<double, float>> three = {{1.0, 10}, {1.1, 11}, {1.2, 12}};

@@ -141,14 +141,13 @@ TEST_F(SyncOverRoom, ACopyFollowsTheOwnersPathAShortDelayBehindAndIgnoresForgedA
     for (int i = 0; i < 120; ++i) {
         if (i == 40) {
             // Another member writes a state for the object it does not own.
-            intruder.Send(wire::StreamBatch{.sendTime = a.client.Time(),
-                                            .entries = {{.viewId = id,
-                                                         .values = {Value(true), Value(Vector3(99, 99, 99)),
-                                                                    Value(500.0f), Value(Quaternion()),
-                                                                    Value(500.0f)}}}},
-                          false);
-            ASSERT_TRUE(net.PumpUntil(
-                [&] { return net.Server().Stats().droppedUnauthorized.load() > unauthorized; }));
+            intruder.Send(
+                wire::StreamBatch{.sendTime = a.client.Time(),
+                                  .entries = {{.viewId = id,
+                                               .values = {Value(true), Value(Vector3(99, 99, 99)), Value(500.0f),
+                                                          Value(Quaternion()), Value(500.0f)}}}},
+                false);
+            ASSERT_TRUE(net.PumpUntil([&] { return net.Server().Stats().droppedUnauthorized.load() > unauthorized; }));
         }
         ASSERT_NO_FATAL_FAILURE(frame(i >= 70 && i < 73));
 
@@ -178,8 +177,7 @@ TEST_F(SyncOverRoom, ACopyFollowsTheOwnersPathAShortDelayBehindAndIgnoresForgedA
 }
 
 TEST_F(SyncOverRoom, AMoverWalksAlongItsRightAxisAndItsCopyFollows) {
-    GameObject* mine =
-        NetObjects::Instantiate("Test/Walker", {0, 0, 0}, Quaternion::Euler(0, 0, 90), 0, {}, a.client);
+    GameObject* mine = NetObjects::Instantiate("Test/Walker", {0, 0, 0}, Quaternion::Euler(0, 0, 90), 0, {}, a.client);
     ASSERT_NE(mine, nullptr);
     NetTransformView* copy = WaitForCopy<NetTransformView>(mine);
     ASSERT_NE(copy, nullptr);

@@ -14,7 +14,6 @@
 #include "game/race/EnvObject.h"
 #include "game/race/GameController.h"
 #include "game/race/Level.h"
-#include "game/race/RaceRoster.h"
 #include "game/race/RaceScreen.h"
 #include "game/racers/CharAvatar.h"
 #include "game/racers/CharSuppColliderData.h"
@@ -40,7 +39,6 @@ protected:
     void SetUp() override {
         testsupport::ResetGameWorldQuietly();
         PseodoRandom::Reset();
-        RaceRoster::Reset();
         ChallengeEvents::Reset();
         RaceScreen::Reset();
         engine::Physics2D::ResetSettings();
@@ -48,7 +46,6 @@ protected:
     void TearDown() override {
         testsupport::ResetGameWorld();
         PseodoRandom::Reset();
-        RaceRoster::Reset();
         engine::Log::SetEcho(true);
     }
 

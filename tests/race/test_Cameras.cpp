@@ -1,6 +1,7 @@
 #include "tests/race/RaceFixture.h"
 
 #include "engine/render/Camera.h"
+#include "game/multiplayer/PhotonController.h"
 #include "game/race/BackGroundCamera.h"
 #include "game/race/FallDownArea.h"
 #include "game/race/MainCamera.h"
@@ -28,7 +29,7 @@ protected:
     CharAvatar* LocalRacer(engine::Vector2 at) {
         CharAvatar* r = Racer("Local", at, true);
         local = r;
-        RaceRoster::localAvatar = [this] { return local.get(); };
+        PhotonController::Instance()->myAvatar = r;
         return r;
     }
     float Y() const { return camera->transform()->position().y; }

@@ -84,7 +84,8 @@ TEST_F(ContentTest, EveryRoadTemplateLoadsCleanly) {
         EXPECT_NE(b->GetComponentInChildren<RailCamera>(true), nullptr) << b->name();
         EXPECT_NE(b->transform()->Find("EndAnchor"), nullptr) << b->name();
     }
-    auto* pit = engine::Resources::Load(std::string(kBlocks) + "Gap")->GetComponentInChildren<FallDownAreaResArray>(true);
+    auto* pit =
+        engine::Resources::Load(std::string(kBlocks) + "Gap")->GetComponentInChildren<FallDownAreaResArray>(true);
     ASSERT_NE(pit, nullptr);
     EXPECT_EQ(pit->respawnPointArray.size(), 2u);
 }

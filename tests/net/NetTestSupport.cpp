@@ -44,6 +44,7 @@ server::RoomServerConfig NetFixture::DefaultConfig() {
     config.port = 0;
     config.httpPort = -1;
     config.userCap = 64;
+    config.maxPerAddress = 0; // every test client comes from loopback
     config.timeoutMs = 1000;
     config.maxMessagesPerSecond = 10000;
     return config;

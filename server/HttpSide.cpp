@@ -189,7 +189,10 @@ void HttpSide::Loop() {
                 next = std::min(next, c->deadline);
             }
             const int waitMs = std::clamp(static_cast<int>((next - now) * 1000.0) + 1, 1, 100);
-            if (poll(fds.data(), fds.size(), waitMs) < 0 && errno != EINTR) break;
+            if (poll(fds.data(), fds.size(), waitMs) < 0 && errno != EINTR) {
+                engine::Log::Error("roomserver: the HTTP side cannot poll its sockets; it stops (the rooms go on)");
+                break;
+            }
             if (fds[1].revents) {
                 char drain[16];
                 while (read(wake_[0], drain, sizeof drain) > 0) {

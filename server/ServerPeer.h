@@ -38,7 +38,7 @@ struct ServerPeer {
     // acknowledged), both channels; ENet's packet free callback takes them off.
     size_t queuedBytes = 0;
     std::atomic<uint64_t>* queuedTotal = nullptr; // the server's sum over every client
-    double backlogSince = 0; // when queuedBytes went past the bound; 0 while under it
+    double backlogSince = 0;                      // when queuedBytes went past the bound; 0 while under it
 
     uint64_t messages = 0;   // messages read
     double waitingSince = 0; // since when ENet holds an incomplete message of this client; 0 for none

@@ -165,7 +165,8 @@ TEST_F(HostilePeer, JoinAndLeaveInALoopWithoutReadingQueuesNoMoreThanTheBound) {
     EXPECT_TRUE(net.PumpUntil([&] { return stats.queuedBytes.load() < 16 * 1024; }));
 
     Peer& late = InRoom(net, "big");
-    ASSERT_TRUE(net.PumpUntil([&] { return late.View(racer->ViewId()) && late.View(racer->ViewId())->calls.size() == 20; }));
+    ASSERT_TRUE(
+        net.PumpUntil([&] { return late.View(racer->ViewId()) && late.View(racer->ViewId())->calls.size() == 20; }));
     ServesAnHonestClient(net);
 }
 
@@ -180,7 +181,8 @@ TEST_F(HostilePeer, ASlowReaderUnderAFloodIsSkippedThenClosedWhileOthersGetEvery
     EnetClient slow;
     ASSERT_TRUE(slow.Greet(net));
     slow.Send(JoinRoom{.name = "flood"});
-    ASSERT_TRUE(net.PumpUntil([&] { return net.Server().RoomCount() == 1 && reader.client.CurrentRoom()->PlayerCount() == 3; }));
+    ASSERT_TRUE(net.PumpUntil(
+        [&] { return net.Server().RoomCount() == 1 && reader.client.CurrentRoom()->PlayerCount() == 3; }));
 
     const int32_t id = NetIds::FirstOf(2);
     flooder.Send(Instantiate{.viewId = id, .path = "Racer"});
@@ -189,8 +191,9 @@ TEST_F(HostilePeer, ASlowReaderUnderAFloodIsSkippedThenClosedWhileOthersGetEvery
     for (int round = 0; round < 20; ++round) {
         for (int i = 0; i < 10; ++i) {
             flooder.Send(Rpc{.viewId = id, .audience = 0, .method = "Hit", .args = {Value(std::string(1000, 'h'))}});
-            flooder.Send(StreamBatch{.sendTime = 0, .entries = {{.viewId = id, .values = {Value(std::string(500, 's'))}}}},
-                         false);
+            flooder.Send(
+                StreamBatch{.sendTime = 0, .entries = {{.viewId = id, .values = {Value(std::string(500, 's'))}}}},
+                false);
         }
         net.Pump(5);
     }
@@ -385,9 +388,8 @@ TEST_F(HostilePeer, EachMemberHasItsShareOfTheRoomsBoundsAndHearsWhenItIsRefused
     owner.client.Rpc(a->ViewId(), "Mine", RpcTarget::OthersBuffered);
     owner.client.Rpc(b->ViewId(), "Mine", RpcTarget::OthersBuffered);
     Peer& late = InRoom(net, "share", 4);
-    ASSERT_TRUE(net.PumpUntil([&] {
-        return late.View(a->ViewId()) && late.View(b->ViewId()) && late.View(b->ViewId())->calls.size() == 1;
-    }));
+    ASSERT_TRUE(net.PumpUntil(
+        [&] { return late.View(a->ViewId()) && late.View(b->ViewId()) && late.View(b->ViewId())->calls.size() == 1; }));
     EXPECT_EQ(late.views.size(), 4u);
     EXPECT_EQ(late.View(NetIds::FirstOf(2))->calls.size(), 2u);
     EXPECT_EQ(stats.refusedRequests.load(), 2u);
@@ -450,7 +452,11 @@ TEST_F(HostilePeer, TheHttpSideBoundsRequestsAndSlowConnectionsDoNotStallIt) {
     for (int i = 0; i < 100; ++i) many.emplace("X-Filler-" + std::to_string(i), "1");
     const std::vector<Case> cases = {
         {"a body past the limit", [&] { return http.Post("/stats", std::string(8192, 'b'), "text/plain"); }, 413},
-        {"a header past the limit", [&] { return http.Get("/stats", {{"X-Big", std::string(10000, 'h')}}); }, 431},
+        {"a header past the limit",
+         [&] {
+             return http.Get("/stats", {{"X-Big", std::string(10000, 'h')}});
+         },
+         431},
         {"too many headers", [&] { return http.Get("/stats", many); }, 431},
         {"a request line past the limit", [&] { return http.Get("/" + std::string(3000, 'p')); }, 414},
         {"another method on a served path", [&] { return http.Post("/stats", "x", "text/plain"); }, 405},

@@ -114,12 +114,8 @@ struct ValueCounter {
 
 } // namespace
 
-RoomServer::RoomServer(RoomServerConfig config) : config_(std::move(config)), start_(std::chrono::steady_clock::now()) {
-    bounds_ = {.objects = config_.roomObjects,
-               .objectBytes = config_.roomObjectBytes,
-               .calls = config_.roomBufferedCalls,
-               .callBytes = config_.roomBufferedBytes};
-}
+RoomServer::RoomServer(RoomServerConfig config)
+    : config_(std::move(config)), start_(std::chrono::steady_clock::now()) {}
 
 RoomServer::~RoomServer() { Shutdown(); }
 
@@ -140,6 +136,26 @@ bool RoomServer::Start() {
         Log::Error("roomserver: bad port or user cap");
         return false;
     }
+    // Bounds too small to serve anyone would close every client: each is raised to a floor, with a word.
+    auto floor = [](auto& value, auto least, const char* what) {
+        if (value >= least) return;
+        Log::Error(std::string("roomserver: ") + what + " is too small; using " + std::to_string(least));
+        value = least;
+    };
+    floor(config_.peerQueueBytes, size_t{8 * 1024}, "the queue bound per client");
+    floor(config_.roomObjects, size_t{1}, "the room's object bound");
+    floor(config_.roomObjectBytes, size_t{4 * 1024}, "the room's object data bound");
+    floor(config_.roomBufferedCalls, size_t{1}, "the room's call bound");
+    floor(config_.roomBufferedBytes, size_t{4 * 1024}, "the room's call data bound");
+    floor(config_.maxMessagesPerSecond, 1, "the allowance per client");
+    if (!(config_.loadBudget > 0)) {
+        Log::Error("roomserver: the load budget must be above 0; using 0.75");
+        config_.loadBudget = 0.75;
+    }
+    bounds_ = {.objects = config_.roomObjects,
+               .objectBytes = config_.roomObjectBytes,
+               .calls = config_.roomBufferedCalls,
+               .callBytes = config_.roomBufferedBytes};
     ENetAddress address{};
     if (enet_address_set_host_ip(&address, config_.bindHost.c_str()) != 0 &&
         enet_address_set_host(&address, config_.bindHost.c_str()) != 0) {
@@ -865,6 +881,8 @@ void RoomServer::Instantiate(ServerPeer& from, wire::Instantiate& m) {
                                                                 .group = m.group,
                                                                 .data = std::move(m.data),
                                                                 .serverTime = Now()});
+    // The id is taken even if the object is refused: the master's own count has moved past it.
+    if (m.roomOwned) room.lastRoomViewId = std::max(room.lastRoomViewId, m.viewId);
     std::string why;
     if (!room.CanHoldObject(from.actor, object.bytes.size(), bounds_, why)) {
         // The sender made its copy at once: it hears that the room has none, and loses it.
@@ -872,7 +890,6 @@ void RoomServer::Instantiate(ServerPeer& from, wire::Instantiate& m) {
         Send(from, wire::Destroyed{.viewId = m.viewId});
         return;
     }
-    if (m.roomOwned) room.lastRoomViewId = std::max(room.lastRoomViewId, m.viewId);
     const RoomObject& kept = room.AddObject(std::move(object));
     AdjustStored(static_cast<long>(kept.bytes.size()));
     Broadcast(room, kept.bytes, from.actor);

@@ -4,8 +4,10 @@
 #include "engine/net/wire/NetCodes.h"
 #include "engine/net/wire/WireValue.h"
 #include "server/HttpSide.h"
+#include "server/ValueMemory.h"
 
 #include <enet/enet.h>
+#include <sys/random.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,16 +25,40 @@ namespace {
 constexpr enet_uint8 kReliableChannel = 0;
 constexpr enet_uint8 kStreamChannel = 1;
 constexpr size_t kChannels = 2;
-constexpr int kMaxLoggedDropsPerPeer = 20;
 constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
 // A sender's stream time further than this from the server's clock is replaced by the server's.
 constexpr double kMaxStreamClockSkew = 10.0;
+constexpr double kCheckInterval = 0.05; // how often timeouts and bounds of every client are looked at
+
+// What the server's own records cost beside the bytes they hold (ENet's packet and command records,
+// a client's and a room's structures); the memory budget counts them.
+constexpr size_t kPacketOverhead = 128;
+constexpr size_t kPeerOverhead = 4096;
+constexpr size_t kRoomOverhead = 2048;
+// Properties decoded hold more than their encoded bytes; this much more is let through.
+constexpr size_t kPropsMemoryFactor = 8;
+
+// What a message costs: one unit, and one more for each of these, so that large payloads, payloads of
+// many small values and messages sent on to many are paid for by their sender.
+constexpr double kBytesPerUnit = 256;
+constexpr double kValuesPerUnit = 64;
+constexpr double kFanOutBytesPerUnit = 2048;
 
 void EnsureEnet() {
     static std::once_flag once;
     std::call_once(once, [] {
         if (enet_initialize() != 0) Log::Error("roomserver: ENet failed to initialise");
     });
+}
+
+// ENet frees a packet once the client has it (reliable: acknowledged; unreliable: sent) or the
+// connection is reset; the client's queued bytes go down then.
+void OnPacketFreed(ENetPacket* packet) {
+    auto* to = static_cast<ServerPeer*>(packet->userData);
+    if (!to) return;
+    const size_t bytes = std::min(to->queuedBytes, packet->dataLength + kPacketOverhead);
+    to->queuedBytes -= bytes;
+    if (to->queuedTotal) *to->queuedTotal -= std::min<uint64_t>(*to->queuedTotal, bytes);
 }
 
 std::string Describe(const ServerPeer& p) {
@@ -43,8 +69,10 @@ std::string Describe(const ServerPeer& p) {
 
 size_t EncodedSize(const engine::ValueTable& table) { return wire::WireValue::Encode(engine::Value(table)).size(); }
 
-// Applies a property change (none removes the key); false when the result would be larger than limit.
-bool ApplyProps(engine::ValueTable& target, const engine::ValueTable& change, size_t limit) {
+// Applies a property change (none removes the key). False, with why, when the result would be larger
+// than limit encoded or hold more than memoryLimit; encodedBytes and memory tell what the result is.
+bool ApplyProps(engine::ValueTable& target, const engine::ValueTable& change, size_t limit, size_t& memory,
+                size_t& encodedBytes) {
     engine::ValueTable next = target;
     for (const auto& [key, value] : change) {
         if (value.IsNone())
@@ -52,15 +80,42 @@ bool ApplyProps(engine::ValueTable& target, const engine::ValueTable& change, si
         else
             next[key] = value;
     }
-    if (EncodedSize(next) > limit) return false;
+    encodedBytes = EncodedSize(next);
+    const size_t held = MemoryOf(next);
+    if (encodedBytes > limit || held > kPropsMemoryFactor * limit) return false;
     target = std::move(next);
+    memory = held;
     return true;
 }
+
+// Counts the values a message carries, to charge the work of decoding and copying them.
+struct ValueCounter {
+    size_t n = 0;
+    template <class T> void Int(T&) {}
+    template <class T> void Byte(T&) {}
+    template <class T> void Bool(T&) {}
+    template <class T> void Double(T&) {}
+    template <class T> void Name(T&) {}
+    template <class T> void Path(T&) {}
+    template <class T> void Text(T&) {}
+    template <class T> void Vec3(T&) {}
+    template <class T> void Quat(T&) {}
+    void Table(engine::ValueTable& t) { n += CountValues(t); }
+    void List(engine::ValueList& l) { n += CountValues(l); }
+    void Any(engine::Value& v) { n += CountValues(v); }
+    template <class T> void Sub(T& v) { v.Visit(*this); }
+    template <class T> void Players(std::vector<T>& v) {
+        for (T& item : v) item.Visit(*this);
+    }
+    template <class T> void Entries(std::vector<T>& v) {
+        for (T& item : v) item.Visit(*this), ++n;
+    }
+};
 
 } // namespace
 
 RoomServer::RoomServer(RoomServerConfig config)
-    : config_(std::move(config)), start_(std::chrono::steady_clock::now()), random_(std::random_device{}()) {}
+    : config_(std::move(config)), start_(std::chrono::steady_clock::now()) {}
 
 RoomServer::~RoomServer() { Shutdown(); }
 
@@ -70,16 +125,41 @@ double RoomServer::Now() const {
 
 int RoomServer::HttpPort() const { return http_ ? http_->Port() : -1; }
 
+size_t RoomServer::MemoryUsed() const {
+    return stats_.storedBytes + stats_.queuedBytes + stats_.incomingWaitingBytes + peers_.size() * kPeerOverhead +
+           rooms_.size() * kRoomOverhead;
+}
+
 bool RoomServer::Start() {
     EnsureEnet();
     if (config_.userCap < 0 || config_.port < 0 || config_.port > 65535) {
         Log::Error("roomserver: bad port or user cap");
         return false;
     }
+    // Bounds too small to serve anyone would close every client: each is raised to a floor, with a word.
+    auto floor = [](auto& value, auto least, const char* what) {
+        if (value >= least) return;
+        Log::Error(std::string("roomserver: ") + what + " is too small; using " + std::to_string(least));
+        value = least;
+    };
+    floor(config_.peerQueueBytes, size_t{8 * 1024}, "the queue bound per client");
+    floor(config_.roomObjects, size_t{1}, "the room's object bound");
+    floor(config_.roomObjectBytes, size_t{4 * 1024}, "the room's object data bound");
+    floor(config_.roomBufferedCalls, size_t{1}, "the room's call bound");
+    floor(config_.roomBufferedBytes, size_t{4 * 1024}, "the room's call data bound");
+    floor(config_.maxMessagesPerSecond, 1, "the allowance per client");
+    if (!(config_.loadBudget > 0)) {
+        Log::Error("roomserver: the load budget must be above 0; using 0.75");
+        config_.loadBudget = 0.75;
+    }
+    bounds_ = {.objects = config_.roomObjects,
+               .objectBytes = config_.roomObjectBytes,
+               .calls = config_.roomBufferedCalls,
+               .callBytes = config_.roomBufferedBytes};
     ENetAddress address{};
     if (enet_address_set_host_ip(&address, config_.bindHost.c_str()) != 0 &&
         enet_address_set_host(&address, config_.bindHost.c_str()) != 0) {
-        Log::Error("roomserver: cannot resolve the bind address " + config_.bindHost);
+        Log::Error("roomserver: cannot resolve the bind address " + Printable(config_.bindHost));
         return false;
     }
     address.port = static_cast<enet_uint16>(config_.port);
@@ -94,8 +174,14 @@ bool RoomServer::Start() {
     // buffers overflow then and connects wait for retransmission. The kernel caps what is asked.
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
-    host_->maximumPacketSize = wire::WireLimits::kMaxServerMessageBytes;
-    host_->maximumWaitingData = 4 * wire::WireLimits::kMaxClientMessageBytes;
+    // What a client may send, whole or in fragments still coming, is the incoming limit (with a little
+    // slack, so a message just past it still arrives to be counted and dropped); the server's own larger
+    // messages raise the bound only for the moment they are queued (SendBytes).
+    host_->maximumPacketSize = wire::WireLimits::kMaxClientMessageBytes + 4096;
+    host_->maximumWaitingData = 2 * wire::WireLimits::kMaxClientMessageBytes;
+    // ENet ignores connects past this many from one address; the cap proper refuses with a cause below,
+    // the slack lets those refusals through.
+    if (config_.maxPerAddress > 0) host_->duplicatePeers = static_cast<size_t>(config_.maxPerAddress) + 16;
     ENetAddress bound{};
     enet_socket_get_address(host_->socket, &bound);
     port_ = bound.port;
@@ -122,9 +208,34 @@ void RoomServer::Run(const std::atomic<bool>& stop) {
 
 void RoomServer::Service(int timeoutMs) {
     if (!host_) return;
+    double begin = Now();
+    const bool any = Pump();
+    double busy = Now() - begin;
+    if (!any && timeoutMs > 0 && host_) {
+        // The wait is what the load meter leaves out: the rest is the server working.
+        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
+        enet_socket_wait(host_->socket, &condition, static_cast<enet_uint32>(timeoutMs));
+        begin = Now();
+        Pump();
+        busy += Now() - begin;
+    }
+    if (!host_) return;
+    const double now = Now();
+    if (now - lastCheck_ >= kCheckInterval) {
+        CheckPeers(now);
+        busy += Now() - now;
+    }
+    load_.AddBusy(busy);
+    load_.Update(Now());
+    stats_.loadPermille = static_cast<uint64_t>(load_.Load() * 1000.0);
+}
+
+bool RoomServer::Pump() {
     ENetEvent event;
-    int result = enet_host_service(host_, &event, static_cast<enet_uint32>(std::max(0, timeoutMs)));
-    while (result > 0) {
+    bool any = false;
+    int result = 0;
+    while (host_ && (result = enet_host_service(host_, &event, 0)) > 0) {
+        any = true;
         switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
             OnConnect(event.peer);
@@ -141,11 +252,10 @@ void RoomServer::Service(int timeoutMs) {
         default:
             break;
         }
-        if (!host_) return;
-        result = enet_host_service(host_, &event, 0);
+        FinishKicks();
     }
     if (result < 0) Log::Error("roomserver: ENet service failed");
-    if (Now() - lastGreetingCheck_ >= 1.0) CheckGreetings();
+    return any;
 }
 
 void RoomServer::Shutdown() {
@@ -159,12 +269,16 @@ void RoomServer::Shutdown() {
         if (event.type == ENET_EVENT_TYPE_DISCONNECT) OnDisconnect(event.peer);
         if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
     }
+    // Resetting frees what is still queued, while the records the free callback counts on still live.
     for (auto& [peer, state] : peers_) enet_peer_reset(peer);
     peers_.clear();
+    perAddress_.clear();
+    kicked_.clear();
     roomsByAge_.clear();
     rooms_.clear();
     stats_.rooms = 0;
     stats_.peers = 0;
+    stats_.storedBytes = 0;
     enet_host_flush(host_);
     enet_host_destroy(host_);
     host_ = nullptr;
@@ -174,21 +288,36 @@ void RoomServer::Shutdown() {
 }
 
 void RoomServer::OnConnect(ENetPeer* peer) {
+    // Refused connections are accepted only to say why: the client reports the cause as its connect failure.
+    const uint32_t address = peer->address.host;
     if (peers_.size() >= static_cast<size_t>(config_.userCap)) {
-        // Accepted only to say why: the client reports the cause as its connect failure.
         ++stats_.refusedFull;
+        enet_peer_disconnect(peer, NetCause::kTooManyUsers);
+        return;
+    }
+    if (config_.maxPerAddress > 0 && perAddress_[address] >= config_.maxPerAddress) {
+        ++stats_.refusedAddress;
+        enet_peer_disconnect(peer, NetCause::kTooManyUsers);
+        return;
+    }
+    if (load_.Load() > config_.loadBudget) {
+        // Past its capacity the server keeps what it serves: the clients in rooms keep their latency.
+        ++stats_.refusedBusy;
         enet_peer_disconnect(peer, NetCause::kTooManyUsers);
         return;
     }
     auto state = std::make_unique<ServerPeer>();
     state->peer = peer;
     state->serial = nextPeerSerial_++;
+    state->address = address;
     state->connectedAt = Now();
-    state->tokens = 2.0 * config_.maxMessagesPerSecond;
-    state->tokensAt = state->connectedAt;
+    state->lastMessageAt = state->connectedAt;
+    state->allowance.Reset(config_.maxMessagesPerSecond, state->connectedAt);
+    state->queuedTotal = &stats_.queuedBytes;
     const auto timeout = static_cast<enet_uint32>(std::max(100, config_.timeoutMs));
     enet_peer_timeout(peer, 0, timeout, timeout);
     peers_[peer] = std::move(state);
+    ++perAddress_[address];
     ++stats_.connects;
     stats_.peers = peers_.size();
 }
@@ -196,43 +325,107 @@ void RoomServer::OnConnect(ENetPeer* peer) {
 void RoomServer::OnDisconnect(ENetPeer* peer) {
     auto it = peers_.find(peer);
     if (it == peers_.end()) return; // a refused connection
-    if (it->second->room) RemoveMember(*it->second, false);
+    ServerPeer& state = *it->second;
+    if (state.room) RemoveMember(state, false);
+    if (!state.props.empty()) AdjustStored(-static_cast<long>(state.propsMemory));
+    std::erase(kicked_, &state);
+    auto count = perAddress_.find(state.address);
+    if (count != perAddress_.end() && --count->second <= 0) perAddress_.erase(count);
     peers_.erase(it);
     ++stats_.disconnects;
     stats_.peers = peers_.size();
 }
 
-void RoomServer::CheckGreetings() {
-    lastGreetingCheck_ = Now();
-    for (auto& [peer, state] : peers_) {
-        if (!state->greeted && lastGreetingCheck_ - state->connectedAt > config_.greetingTimeoutMs / 1000.0) {
-            state->greeted = true; // only once
-            state->closing = true;
-            ++stats_.droppedOutOfPlace;
-            Log::Error("roomserver: " + Describe(*state) + " sent no greeting; disconnected");
-            enet_peer_disconnect(peer, NetCause::kKicked);
+void RoomServer::CheckPeers(double now) {
+    lastCheck_ = now;
+    uint64_t waitingTotal = 0;
+    for (auto& [enetPeer, p] : peers_) {
+        if (p->closing) continue;
+        ServerPeer& peer = *p;
+        if (!peer.greeted) {
+            if (now - peer.connectedAt > config_.greetingTimeoutMs / 1000.0) {
+                peer.greeted = true; // only once
+                Kick(peer, NetCause::kKicked, stats_.droppedOutOfPlace, "sent no greeting");
+            }
+            continue;
+        }
+        if (!peer.room && now - peer.outOfRoomSince > config_.lobbyTimeoutMs / 1000.0) {
+            Kick(peer, NetCause::kKicked, stats_.kickedIdle, "joined no room in time");
+            continue;
+        }
+        if (now - peer.lastMessageAt > config_.idleTimeoutMs / 1000.0) {
+            Kick(peer, NetCause::kKicked, stats_.kickedIdle, "sent nothing for too long");
+            continue;
+        }
+        if (peer.queuedBytes > config_.peerQueueBytes) {
+            if (peer.backlogSince == 0) {
+                peer.backlogSince = now;
+            } else if (now - peer.backlogSince > config_.backlogGraceMs / 1000.0) {
+                Kick(peer, NetCause::kKicked, stats_.kickedBacklog, "does not read what is sent to it");
+                continue;
+            }
+        } else {
+            peer.backlogSince = 0;
+        }
+        // ENet holds incoming data only for messages not yet whole (fragments, reliable gaps): the
+        // events of this pass have taken the rest.
+        const size_t waiting = enetPeer->totalWaitingData;
+        waitingTotal += waiting;
+        if (waiting == 0) {
+            peer.waitingSince = 0;
+        } else if (peer.waitingSince == 0) {
+            peer.waitingSince = now;
+        } else if (now - peer.waitingSince > config_.fragmentTimeoutMs / 1000.0) {
+            Kick(peer, NetCause::kKicked, stats_.kickedStalled, "left a message unfinished");
         }
     }
+    stats_.incomingWaitingBytes = waitingTotal;
+    stats_.peakIncomingWaitingBytes = std::max<uint64_t>(stats_.peakIncomingWaitingBytes, waitingTotal);
+    stats_.memoryBytes = MemoryUsed();
+    FinishKicks();
 }
 
-bool RoomServer::TakeToken(ServerPeer& p) {
+void RoomServer::Kick(ServerPeer& peer, int32_t cause, ServerStats::Counter& counter, const std::string& why) {
+    if (peer.closing) return;
+    peer.closing = true;
+    ++counter;
+    LogPeer(peer, true, "roomserver: " + Describe(peer) + " " + why + "; disconnected");
+    // An orderly disconnect drops what is queued for the client at once; its record stays until ENet
+    // reports the end.
+    enet_peer_disconnect(peer.peer, static_cast<enet_uint32>(cause));
+    kicked_.push_back(&peer);
+}
+
+void RoomServer::FinishKicks() {
+    // Leaving a room sends notices that may close further clients: the list can grow while it is read.
+    for (size_t i = 0; i < kicked_.size(); ++i)
+        if (kicked_[i]->room) RemoveMember(*kicked_[i], false);
+    kicked_.clear();
+}
+
+void RoomServer::LogPeer(ServerPeer& peer, bool error, const std::string& text) {
     const double now = Now();
-    const double rate = std::max(1, config_.maxMessagesPerSecond);
-    p.tokens = std::min(2.0 * rate, p.tokens + (now - p.tokensAt) * rate);
-    p.tokensAt = now;
-    if (p.tokens < 1.0) return false;
-    p.tokens -= 1.0;
-    return true;
+    if (!peer.log.Allow(now) || !log_.Allow(now)) return;
+    std::string line = text;
+    const int skipped = peer.log.TakeSuppressed() + log_.TakeSuppressed();
+    if (skipped > 0) line += " (" + std::to_string(skipped) + " lines left out before this one)";
+    if (error)
+        Log::Error(line);
+    else
+        Log::Info(line);
 }
 
 void RoomServer::Drop(ServerPeer& from, ServerStats::Counter& counter, const std::string& why) {
     ++counter;
-    if (from.loggedDrops < kMaxLoggedDropsPerPeer) {
-        Log::Error("roomserver: dropped a message from " + Describe(from) + ": " + why);
-    } else if (from.loggedDrops == kMaxLoggedDropsPerPeer) {
-        Log::Error("roomserver: further drops from " + Describe(from) + " are counted, not logged");
-    }
-    ++from.loggedDrops;
+    LogPeer(from, true, "roomserver: dropped a message from " + Describe(from) + ": " + Printable(why));
+}
+
+void RoomServer::Refuse(ServerPeer& from, wire::MsgType request, int32_t viewId, int32_t cause,
+                        const std::string& why) {
+    ++stats_.refusedRequests;
+    LogPeer(from, true, "roomserver: refused a request of " + Describe(from) + ": " + why);
+    Send(from,
+         wire::Refused{.request = static_cast<uint8_t>(request), .viewId = viewId, .cause = cause, .message = why});
 }
 
 bool RoomServer::RequireRoom(ServerPeer& from, const char* what) {
@@ -241,35 +434,44 @@ bool RoomServer::RequireRoom(ServerPeer& from, const char* what) {
     return false;
 }
 
+void RoomServer::Charge(double units) { work_ += units; }
+
 void RoomServer::OnReceive(ServerPeer& from, const uint8_t* data, size_t size) {
     ++stats_.messagesIn;
     stats_.bytesIn += size;
     if (from.closing) return;
-    if (!TakeToken(from)) {
+    const double now = Now();
+    // The size is paid before decoding; the values and the work once they are known.
+    const double entry = 1.0 + static_cast<double>(size) / kBytesPerUnit;
+    if (!from.allowance.Take(entry, now)) {
         ++stats_.droppedRateLimited;
         return; // a flood is not worth a log line per message
     }
-    if (size > wire::WireLimits::kMaxClientMessageBytes) {
-        Drop(from, stats_.droppedOversized, std::to_string(size) + " bytes");
-        return;
-    }
+    from.lastMessageAt = now;
+    ++from.messages;
+    serving_ = &from;
+    work_ = entry;
+    fanOutBytes_ = 0;
     Message message;
     std::string error;
     const auto result = wire::WireMessage::Decode(std::string_view(reinterpret_cast<const char*>(data), size),
                                                   wire::WireLimits::kMaxClientMessageBytes, message, &error);
     if (result != wire::DecodeResult::Ok) {
         Drop(from, result == wire::DecodeResult::Oversized ? stats_.droppedOversized : stats_.droppedMalformed, error);
-        return;
-    }
-    if (!wire::IsFromClient(wire::TypeOf(message))) {
+    } else if (!wire::IsFromClient(wire::TypeOf(message))) {
         Drop(from, stats_.droppedOutOfPlace, "a server message");
-        return;
-    }
-    if (!from.greeted && !std::holds_alternative<wire::Hello>(message)) {
+    } else if (!from.greeted && !std::holds_alternative<wire::Hello>(message)) {
         Drop(from, stats_.droppedOutOfPlace, "a message before the greeting");
-        return;
+    } else {
+        ValueCounter counter;
+        std::visit([&](auto& m) { m.Visit(counter); }, message);
+        work_ += static_cast<double>(counter.n) / kValuesPerUnit;
+        Dispatch(from, message);
     }
-    Dispatch(from, message);
+    work_ += static_cast<double>(fanOutBytes_) / kFanOutBytesPerUnit;
+    from.allowance.Charge(work_ - entry);
+    stats_.workUnits += static_cast<uint64_t>(std::ceil(work_));
+    serving_ = nullptr;
 }
 
 struct RoomServer::Dispatcher {
@@ -285,6 +487,7 @@ struct RoomServer::Dispatcher {
             return;
         }
         p.greeted = true;
+        p.outOfRoomSince = s.Now();
         p.version = std::move(m.version);
         p.nickName = std::move(m.nickName);
         s.Send(p, wire::Welcome{.serverTime = s.Now()});
@@ -318,25 +521,43 @@ void RoomServer::Send(ServerPeer& to, const Message& message, bool reliable) {
     SendBytes(to, wire::WireMessage::Encode(message), reliable);
 }
 
-void RoomServer::SendBytes(ServerPeer& to, const std::string& bytes, bool reliable) {
+bool RoomServer::SendBytes(ServerPeer& to, const std::string& bytes, bool reliable) {
+    if (to.closing) return false;
+    const size_t cost = bytes.size() + kPacketOverhead;
+    if (!reliable && to.queuedBytes + cost > config_.peerQueueBytes) {
+        ++stats_.skippedStreams; // a newer state follows; a slow reader just sees fewer
+        return false;
+    }
+    if (reliable && to.queuedBytes + cost > HardQueueBound()) {
+        // Dropping a reliable message would leave the client with a wrong picture of its room.
+        Kick(to, NetCause::kKicked, stats_.kickedBacklog, "has too much queued for it");
+        return false;
+    }
+    // One packet per receiver, so each client's queue is counted exactly; freed when the client has it.
     ENetPacket* packet = enet_packet_create(
         bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
-    if (enet_peer_send(to.peer, reliable ? kReliableChannel : kStreamChannel, packet) != 0)
-        enet_packet_destroy(packet);
-    else
-        ++stats_.packetsOut;
+    if (!packet) return false;
+    packet->userData = &to;
+    packet->freeCallback = OnPacketFreed;
+    to.queuedBytes += cost;
+    stats_.queuedBytes += cost;
+    const size_t limit = host_->maximumPacketSize;
+    host_->maximumPacketSize = std::max(limit, bytes.size());
+    const int sent = enet_peer_send(to.peer, reliable ? kReliableChannel : kStreamChannel, packet);
+    host_->maximumPacketSize = limit;
+    if (sent != 0) {
+        enet_packet_destroy(packet); // the callback takes the bytes off again
+        return false;
+    }
+    ++stats_.packetsOut;
+    if (serving_) fanOutBytes_ += bytes.size();
+    stats_.peakPeerQueuedBytes = std::max<uint64_t>(stats_.peakPeerQueuedBytes, to.queuedBytes);
+    return true;
 }
 
 void RoomServer::Broadcast(Room& room, const std::string& bytes, int32_t except, bool reliable) {
-    // One packet shared by every receiver; ENet frees it when the last one has sent it.
-    ENetPacket* packet = enet_packet_create(
-        bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
-    for (auto& [actor, member] : room.members) {
-        if (actor == except) continue;
-        if (enet_peer_send(member->peer, reliable ? kReliableChannel : kStreamChannel, packet) == 0)
-            ++stats_.packetsOut;
-    }
-    if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    for (auto& [actor, member] : room.members)
+        if (actor != except) SendBytes(*member, bytes, reliable);
 }
 
 void RoomServer::ToAudience(Room& room, int32_t sender, uint8_t audience, const std::string& bytes, bool reliable) {
@@ -355,9 +576,18 @@ void RoomServer::ToAudience(Room& room, int32_t sender, uint8_t audience, const 
     }
 }
 
-void RoomServer::LogRoom(const Room& room, const std::string& what) const {
-    Log::Info("room '" + room.name + "' [" + room.version + "]: " + what + " (" + std::to_string(room.members.size()) +
-              "/" + std::to_string(room.Capacity()) + ")");
+void RoomServer::LogRoom(const Room& room, const std::string& what, ServerPeer* cause) {
+    const std::string line = "room '" + Printable(room.name) + "' [" + Printable(room.version) + "]: " + what + " (" +
+                             std::to_string(room.members.size()) + "/" + std::to_string(room.Capacity()) + ")";
+    if (cause)
+        LogPeer(*cause, false, line);
+    else if (log_.Allow(Now()))
+        Log::Info(line);
+}
+
+void RoomServer::AdjustStored(long delta) {
+    const auto now = static_cast<long>(stats_.storedBytes.load());
+    stats_.storedBytes = static_cast<uint64_t>(std::max(0L, now + delta));
 }
 
 // ---- lobby
@@ -368,9 +598,24 @@ std::string RoomServer::RoomKey(const std::string& version, const std::string& n
 }
 
 std::string RoomServer::NewRoomName() {
-    char suffix[17];
-    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random_()));
-    return "room-" + std::to_string(nextRoomSerial_) + "-" + suffix;
+    // From the system's secure source: hidden rooms are found by name only, so names must not be guessable.
+    unsigned char random[16] = {};
+    size_t got = 0;
+    while (got < sizeof random) {
+        const ssize_t n = getrandom(random + got, sizeof random - got, 0);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            return {};
+        }
+        got += static_cast<size_t>(n);
+    }
+    std::string name = "room-";
+    char hex[3];
+    for (unsigned char byte : random) {
+        std::snprintf(hex, sizeof hex, "%02x", byte);
+        name += hex;
+    }
+    return name;
 }
 
 bool RoomServer::ValidOptions(const wire::RoomOptions& options, std::string& why) const {
@@ -379,7 +624,8 @@ bool RoomServer::ValidOptions(const wire::RoomOptions& options, std::string& why
         return false;
     }
     engine::ValueTable props;
-    if (!ApplyProps(props, options.props, Room::kMaxRoomPropsBytes)) {
+    size_t memory = 0, encoded = 0;
+    if (!ApplyProps(props, options.props, Room::kMaxRoomPropsBytes, memory, encoded)) {
         why = "room properties too large";
         return false;
     }
@@ -390,16 +636,40 @@ void RoomServer::Fail(ServerPeer& from, wire::JoinOp op, int32_t cause, const st
     Send(from, wire::JoinFailed{.op = static_cast<uint8_t>(op), .cause = cause, .message = message});
 }
 
-void RoomServer::JoinRandom(ServerPeer& from, const wire::JoinRandom& m) {
+bool RoomServer::AdmitJoin(ServerPeer& from, wire::JoinOp op) {
     if (from.room) {
         ++stats_.droppedOutOfPlace;
-        return Fail(from, wire::JoinOp::Random, NetCause::kBadRequest, "already in a room");
+        Fail(from, op, NetCause::kBadRequest, "already in a room");
+        return false;
     }
+    if (MemoryUsed() > config_.memoryBudgetBytes) {
+        ++stats_.refusedMemory;
+        Fail(from, op, NetCause::kTooManyUsers, "the server is full");
+        return false;
+    }
+    if (load_.Load() > config_.loadBudget) {
+        ++stats_.refusedBusy;
+        Fail(from, op, NetCause::kTooManyUsers, "the server is busy");
+        return false;
+    }
+    return true;
+}
+
+bool RoomServer::FitsReplay(ServerPeer& from, wire::JoinOp op, const Room& room) {
+    const size_t replay = room.StoredBytes() + (room.objects.size() + room.buffered.size() + 1) * kPacketOverhead;
+    if (from.queuedBytes + replay <= HardQueueBound()) return true;
+    Fail(from, op, NetCause::kLimitReached, "too much is queued for this client to take the room's state");
+    return false;
+}
+
+void RoomServer::JoinRandom(ServerPeer& from, const wire::JoinRandom& m) {
+    if (!AdmitJoin(from, wire::JoinOp::Random)) return;
     for (auto& [serial, room] : roomsByAge_) {
         if (room->version != from.version || !room->open || !room->visible || room->IsFull() ||
             !room->CanTakeMoreActors())
             continue;
         if (m.maxPlayers > 0 && room->maxPlayers != m.maxPlayers) continue;
+        if (!FitsReplay(from, wire::JoinOp::Random, *room)) return;
         AddMember(from, *room, false);
         return;
     }
@@ -407,20 +677,23 @@ void RoomServer::JoinRandom(ServerPeer& from, const wire::JoinRandom& m) {
 }
 
 void RoomServer::CreateRoom(ServerPeer& from, wire::JoinOp op, std::string name, wire::RoomOptions& options) {
-    if (from.room) {
-        ++stats_.droppedOutOfPlace;
-        return Fail(from, op, NetCause::kBadRequest, "already in a room");
-    }
+    if (!AdmitJoin(from, op)) return;
     std::string why;
     if (!ValidOptions(options, why)) {
         ++stats_.droppedOutOfPlace;
         return Fail(from, op, NetCause::kBadRequest, why);
     }
     if (name.empty()) name = NewRoomName();
+    if (name.empty()) {
+        Log::Error("roomserver: the system's random source failed; no room name");
+        return Fail(from, op, NetCause::kBadRequest, "no room name could be made");
+    }
     const std::string key = RoomKey(from.version, name);
     if (rooms_.count(key)) return Fail(from, op, NetCause::kRoomNameTaken, "a room of that name exists");
     auto room = std::make_unique<Room>(from.version, name, nextRoomSerial_++, options);
     Room& ref = *room;
+    ref.propsMemory = MemoryOf(ref.props);
+    AdjustStored(static_cast<long>(ref.propsMemory));
     rooms_[key] = std::move(room);
     roomsByAge_[ref.serial] = &ref;
     ++stats_.roomsCreated;
@@ -429,10 +702,7 @@ void RoomServer::CreateRoom(ServerPeer& from, wire::JoinOp op, std::string name,
 }
 
 void RoomServer::JoinByName(ServerPeer& from, wire::JoinOp op, const std::string& name, wire::RoomOptions* create) {
-    if (from.room) {
-        ++stats_.droppedOutOfPlace;
-        return Fail(from, op, NetCause::kBadRequest, "already in a room");
-    }
+    if (!AdmitJoin(from, op)) return;
     if (name.empty()) return Fail(from, op, NetCause::kBadRequest, "a room name is needed");
     auto it = rooms_.find(RoomKey(from.version, name));
     if (it == rooms_.end()) {
@@ -442,15 +712,17 @@ void RoomServer::JoinByName(ServerPeer& from, wire::JoinOp op, const std::string
     Room& room = *it->second;
     if (!room.open) return Fail(from, op, NetCause::kRoomClosed, "the room is closed");
     if (room.IsFull() || !room.CanTakeMoreActors()) return Fail(from, op, NetCause::kRoomFull, "the room is full");
+    if (!FitsReplay(from, op, room)) return;
     AddMember(from, room, false);
 }
 
 void RoomServer::AddMember(ServerPeer& peer, Room& room, bool created) {
-    const int32_t actor = room.nextActor++;
+    const int32_t actor = room.FreeActor();
     room.members[actor] = &peer;
     peer.room = &room;
     peer.actor = actor;
-    room.master = room.LowestActor();
+    // The master stays who it is: a joiner given a freed lower number does not take its place.
+    if (room.master == 0) room.master = actor;
 
     wire::Joined joined;
     joined.room = room.name;
@@ -464,15 +736,17 @@ void RoomServer::AddMember(ServerPeer& peer, Room& room, bool created) {
         joined.players.push_back({.actor = a, .nickName = member->nickName, .props = member->props});
     Send(peer, joined);
     // A joiner first gets the live objects, then the buffered calls, each in the order they happened.
-    for (const RoomObject* object : room.ObjectsInOrder()) Send(peer, object->info);
+    for (const RoomObject* object : room.ObjectsInOrder()) SendBytes(peer, object->bytes, true);
     for (const BufferedCall& call : room.buffered) SendBytes(peer, call.bytes, true);
 
     Broadcast(room,
               wire::WireMessage::Encode(
                   wire::PlayerEntered{.player = {.actor = actor, .nickName = peer.nickName, .props = peer.props}}),
               actor);
-    LogRoom(room, (created ? "created by actor " : "actor ") + std::to_string(actor) + (created ? "" : " joined") +
-                      (peer.nickName.empty() ? "" : " '" + peer.nickName + "'"));
+    LogRoom(room,
+            (created ? "created by actor " : "actor ") + std::to_string(actor) + (created ? "" : " joined") +
+                (peer.nickName.empty() ? "" : " '" + Printable(peer.nickName) + "'"),
+            &peer);
 }
 
 void RoomServer::RemoveMember(ServerPeer& peer, bool tellPeer) {
@@ -481,30 +755,35 @@ void RoomServer::RemoveMember(ServerPeer& peer, bool tellPeer) {
     room.members.erase(actor);
     peer.room = nullptr;
     peer.actor = 0;
+    peer.outOfRoomSince = Now();
     if (tellPeer) Send(peer, wire::Left{});
 
     if (room.members.empty()) {
-        LogRoom(room, "actor " + std::to_string(actor) + " left; the room ends");
+        LogRoom(room, "actor " + std::to_string(actor) + " left; the room ends", &peer);
+        AdjustStored(-static_cast<long>(room.StoredBytes() + room.propsMemory));
         roomsByAge_.erase(room.serial);
         rooms_.erase(RoomKey(room.version, room.name)); // room is gone from here on
         stats_.rooms = rooms_.size();
         return;
     }
     // The leaver's objects go with it, and with them their buffered calls; then its own buffered calls.
+    // Room objects it made stay, held by the room's own share from now on.
     std::vector<int32_t> owned;
     for (const auto& [id, object] : room.objects)
-        if (object.info.owner == actor) owned.push_back(id);
+        if (object.owner == actor) owned.push_back(id);
     for (int32_t id : owned) DestroyObject(room, id, 0);
+    const size_t before = room.StoredBytes();
     room.DropBufferedFrom(actor);
+    room.OrphanObjectsOf(actor);
+    AdjustStored(static_cast<long>(room.StoredBytes()) - static_cast<long>(before));
 
-    const int32_t oldMaster = room.master;
-    room.master = room.LowestActor();
-    if (room.master != oldMaster) {
+    if (room.master == actor) {
+        room.master = room.LowestActor();
         Broadcast(room, wire::WireMessage::Encode(wire::MasterSwitched{.master = room.master}), 0);
-        LogRoom(room, "the master is now actor " + std::to_string(room.master));
+        LogRoom(room, "the master is now actor " + std::to_string(room.master), &peer);
     }
     Broadcast(room, wire::WireMessage::Encode(wire::PlayerLeft{.actor = actor}), 0);
-    LogRoom(room, "actor " + std::to_string(actor) + " left");
+    LogRoom(room, "actor " + std::to_string(actor) + " left", &peer);
 }
 
 // ---- in a room
@@ -521,16 +800,28 @@ void RoomServer::SetRoomProps(ServerPeer& from, wire::SetRoomProps& m) {
     if (!RequireRoom(from, "room properties")) return;
     Room& room = *from.room;
     if (m.props.empty()) return;
-    if (!ApplyProps(room.props, m.props, Room::kMaxRoomPropsBytes))
-        return Drop(from, stats_.droppedOutOfPlace, "room properties would grow too large");
+    size_t memory = room.propsMemory, encoded = 0;
+    const bool applied = ApplyProps(room.props, m.props, Room::kMaxRoomPropsBytes, memory, encoded);
+    Charge(static_cast<double>(encoded) / kBytesPerUnit); // the whole table is copied and measured
+    if (!applied)
+        return Refuse(from, wire::MsgType::SetRoomProps, 0, NetCause::kLimitReached,
+                      "room properties would grow too large");
+    AdjustStored(static_cast<long>(memory) - static_cast<long>(room.propsMemory));
+    room.propsMemory = memory;
     Broadcast(room,
               wire::WireMessage::Encode(wire::RoomPropsChanged{.sender = from.actor, .props = std::move(m.props)}), 0);
 }
 
 void RoomServer::SetPlayerProps(ServerPeer& from, wire::SetPlayerProps& m) {
     if (m.props.empty()) return;
-    if (!ApplyProps(from.props, m.props, Room::kMaxPlayerPropsBytes))
-        return Drop(from, stats_.droppedOutOfPlace, "player properties would grow too large");
+    size_t memory = from.propsMemory, encoded = 0;
+    const bool applied = ApplyProps(from.props, m.props, Room::kMaxPlayerPropsBytes, memory, encoded);
+    Charge(static_cast<double>(encoded) / kBytesPerUnit);
+    if (!applied)
+        return Refuse(from, wire::MsgType::SetPlayerProps, 0, NetCause::kLimitReached,
+                      "player properties would grow too large");
+    AdjustStored(static_cast<long>(memory) - static_cast<long>(from.propsMemory));
+    from.propsMemory = memory;
     // Outside a room they are kept and shown to the room joined next.
     if (from.room)
         Broadcast(*from.room,
@@ -543,6 +834,12 @@ void RoomServer::SetRoomFlags(ServerPeer& from, const wire::SetRoomFlags& m) {
     if (m.open < -1 || m.open > 1 || m.visible < -1 || m.visible > 1)
         return Drop(from, stats_.droppedMalformed, "room flags out of range");
     Room& room = *from.room;
+    if (from.actor != room.master) {
+        // The master closes and hides the room at the race start; nobody else may open or show it again.
+        ++stats_.droppedUnauthorized;
+        return Refuse(from, wire::MsgType::SetRoomFlags, 0, NetCause::kNotMaster,
+                      "only the master changes the room's flags");
+    }
     const bool open = m.open < 0 ? room.open : m.open == 1;
     const bool visible = m.visible < 0 ? room.visible : m.visible == 1;
     if (open == room.open && visible == room.visible) return;
@@ -551,45 +848,57 @@ void RoomServer::SetRoomFlags(ServerPeer& from, const wire::SetRoomFlags& m) {
     Broadcast(room,
               wire::WireMessage::Encode(wire::RoomFlagsChanged{.sender = from.actor, .open = open, .visible = visible}),
               0);
-    LogRoom(room, std::string(open ? "open" : "closed") + ", " + (visible ? "visible" : "hidden"));
+    LogRoom(room, std::string(open ? "open" : "closed") + ", " + (visible ? "visible" : "hidden"), &from);
 }
 
 void RoomServer::Instantiate(ServerPeer& from, wire::Instantiate& m) {
     if (!RequireRoom(from, "an instantiation")) return;
     Room& room = *from.room;
     if (m.path.empty()) return Drop(from, stats_.droppedMalformed, "instantiation without a template path");
-    if (m.roomOwned ? (!NetIds::IsRoomId(m.viewId) || from.actor != room.master)
-                    : !NetIds::InBlockOf(m.viewId, from.actor))
+    if (m.roomOwned) {
+        if (from.actor != room.master) {
+            ++stats_.droppedUnauthorized;
+            return Refuse(from, wire::MsgType::Instantiate, m.viewId, NetCause::kNotMaster,
+                          "only the master creates room objects");
+        }
+        // Room ids count up from the highest so far: one far ahead would leave later masters none.
+        if (!NetIds::IsRoomId(m.viewId) || m.viewId > room.lastRoomViewId + Room::kRoomIdLead)
+            return Drop(from, stats_.droppedUnauthorized,
+                        "room object id " + std::to_string(m.viewId) + " is outside the room's block");
+    } else if (!NetIds::InBlockOf(m.viewId, from.actor)) {
         return Drop(from, stats_.droppedUnauthorized, "object id " + std::to_string(m.viewId) + " is not the sender's");
+    }
     if (room.objects.count(m.viewId)) return Drop(from, stats_.droppedUnauthorized, "object id in use");
-    if (room.objects.size() >= Room::kMaxObjects) return Drop(from, stats_.droppedOutOfPlace, "too many objects");
-    const size_t dataBytes = wire::WireValue::Encode(engine::Value(m.data)).size() + m.path.size();
-    if (room.objectDataBytes + dataBytes > Room::kMaxObjectDataBytes)
-        return Drop(from, stats_.droppedOutOfPlace, "the room's objects hold too much data");
 
-    RoomObject& object = room.objects[m.viewId];
-    object.order = room.nextObjectOrder++;
-    object.dataBytes = dataBytes;
-    room.objectDataBytes += dataBytes;
-    object.info = wire::Instantiated{.viewId = m.viewId,
-                                     .owner = m.roomOwned ? 0 : from.actor,
-                                     .creator = from.actor,
-                                     .path = std::move(m.path),
-                                     .pos = m.pos,
-                                     .rot = m.rot,
-                                     .group = m.group,
-                                     .data = std::move(m.data),
-                                     .serverTime = Now()};
+    RoomObject object{.viewId = m.viewId, .owner = m.roomOwned ? 0 : from.actor, .creator = from.actor};
+    object.chargedTo = from.actor;
+    object.bytes = wire::WireMessage::Encode(wire::Instantiated{.viewId = m.viewId,
+                                                                .owner = object.owner,
+                                                                .creator = from.actor,
+                                                                .path = std::move(m.path),
+                                                                .pos = m.pos,
+                                                                .rot = m.rot,
+                                                                .group = m.group,
+                                                                .data = std::move(m.data),
+                                                                .serverTime = Now()});
+    // The id is taken even if the object is refused: the master's own count has moved past it.
     if (m.roomOwned) room.lastRoomViewId = std::max(room.lastRoomViewId, m.viewId);
-    Broadcast(room, wire::WireMessage::Encode(object.info), from.actor);
+    std::string why;
+    if (!room.CanHoldObject(from.actor, object.bytes.size(), bounds_, why)) {
+        // The sender made its copy at once: it hears that the room has none, and loses it.
+        Refuse(from, wire::MsgType::Instantiate, m.viewId, NetCause::kLimitReached, why);
+        Send(from, wire::Destroyed{.viewId = m.viewId});
+        return;
+    }
+    const RoomObject& kept = room.AddObject(std::move(object));
+    AdjustStored(static_cast<long>(kept.bytes.size()));
+    Broadcast(room, kept.bytes, from.actor);
 }
 
 void RoomServer::DestroyObject(Room& room, int32_t viewId, int32_t except) {
-    auto it = room.objects.find(viewId);
-    if (it == room.objects.end()) return;
-    room.objectDataBytes -= it->second.dataBytes;
-    room.objects.erase(it);
-    room.DropBufferedOf(viewId);
+    const size_t before = room.StoredBytes();
+    if (!room.RemoveObject(viewId)) return;
+    AdjustStored(static_cast<long>(room.StoredBytes()) - static_cast<long>(before));
     Broadcast(room, wire::WireMessage::Encode(wire::Destroyed{.viewId = viewId}), except);
 }
 
@@ -614,11 +923,23 @@ void RoomServer::TransferOwner(ServerPeer& from, const wire::TransferOwner& m) {
         ++stats_.droppedUnknownObject;
         return;
     }
-    if (room.Controller(it->second) != from.actor && from.actor != room.master)
+    RoomObject& object = it->second;
+    if (room.Controller(object) != from.actor && from.actor != room.master)
         return Drop(from, stats_.droppedUnauthorized, "transfer of another's object");
     if (m.owner != 0 && !room.members.count(m.owner))
         return Drop(from, stats_.droppedOutOfPlace, "transfer to an actor not in the room");
-    it->second.info.owner = m.owner;
+    // The kept notice is rewritten with the new owner; what that costs is the sender's.
+    Charge(2.0 * static_cast<double>(object.bytes.size()) / kBytesPerUnit);
+    Message stored;
+    if (wire::WireMessage::Decode(object.bytes, wire::WireLimits::kMaxServerMessageBytes, stored) !=
+            wire::DecodeResult::Ok ||
+        !std::holds_alternative<wire::Instantiated>(stored))
+        return Log::Error("roomserver: a kept object notice no longer reads; the transfer is dropped");
+    std::get<wire::Instantiated>(stored).owner = m.owner;
+    const size_t before = room.StoredBytes();
+    room.SetObjectBytes(object, wire::WireMessage::Encode(stored));
+    AdjustStored(static_cast<long>(room.StoredBytes()) - static_cast<long>(before));
+    object.owner = m.owner;
     Broadcast(room, wire::WireMessage::Encode(wire::OwnerChanged{.viewId = m.viewId, .owner = m.owner}), 0);
 }
 
@@ -637,14 +958,14 @@ void RoomServer::Rpc(ServerPeer& from, wire::Rpc& m) {
                                                                        .args = std::move(m.args),
                                                                        .serverTime = Now()});
     if (m.buffered && static_cast<wire::Audience>(m.audience) != wire::Audience::Master) {
-        if (room.buffered.size() >= Room::kMaxBufferedCalls ||
-            room.bufferedBytes + bytes.size() > Room::kMaxBufferedBytes) {
+        std::string why;
+        if (!room.CanBufferCall(from.actor, bytes.size(), bounds_, why)) {
             ++stats_.bufferRefused;
-            if (from.loggedDrops++ < kMaxLoggedDropsPerPeer)
-                Log::Error("roomserver: room '" + room.name + "' buffer is full; a call is relayed but not kept");
+            Refuse(from, wire::MsgType::Rpc, m.viewId, NetCause::kLimitReached,
+                   why + "; the call is relayed, not kept");
         } else {
-            room.buffered.push_back({.sender = from.actor, .viewId = m.viewId, .bytes = bytes});
-            room.bufferedBytes += bytes.size();
+            room.AddBufferedCall({.sender = from.actor, .viewId = m.viewId, .bytes = bytes});
+            AdjustStored(static_cast<long>(bytes.size()));
         }
     }
     ToAudience(room, from.actor, m.audience, bytes);

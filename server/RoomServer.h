@@ -1,8 +1,11 @@
 #pragma once
 
 #include "engine/net/wire/WireMessage.h"
+#include "server/LoadMeter.h"
+#include "server/LogLimiter.h"
 #include "server/Room.h"
 #include "server/RoomServerConfig.h"
+#include "server/ServerPeer.h"
 #include "server/ServerStats.h"
 
 #include <atomic>
@@ -10,7 +13,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,30 +24,14 @@ namespace server {
 
 class HttpSide;
 
-// One connected client as the server sees it.
-struct ServerPeer {
-    _ENetPeer* peer = nullptr;
-    uint64_t serial = 0; // for log lines
-    bool greeted = false;
-    bool closing = false; // being disconnected by the server: nothing more is read from it
-    double connectedAt = 0;
-    std::string version;
-    std::string nickName;
-    engine::ValueTable props;
-    Room* room = nullptr;
-    int32_t actor = 0;
-    double tokens = 0; // message allowance, refilled at the configured rate
-    double tokensAt = 0;
-    int loggedDrops = 0;
-};
-
 // The relay: one process, many rooms, clients over ENet (channel 0 reliable, channel 1 unreliable and
 // sequenced for state streams). Single-threaded: Service() does all the work on the caller's thread;
-// only the HTTP side runs threads of its own, and it only reads the counters.
+// only the HTTP side runs a thread of its own, and it only reads the counters.
 //
 // Every relayed message carries the sender's actor number as the server knows it. What a client sends
 // is checked before it touches a room: malformed, oversized and out-of-place messages are dropped and
-// counted, and a client can only reach the room it is in.
+// counted, and a client can only reach the room it is in. Every client is bounded: the work its
+// messages cost, what the server queues for it, its share of its room, how long it may idle.
 class RoomServer {
 public:
     explicit RoomServer(RoomServerConfig config);
@@ -68,26 +54,39 @@ public:
     size_t RoomCount() const { return rooms_.size(); }
     size_t PeerCount() const { return peers_.size(); }
     double Now() const;
+    double Load() const { return load_.Load(); }
+    // Held memory as the server counts it: what rooms keep, what is queued and waiting, per-client records.
+    size_t MemoryUsed() const;
 
 private:
     using Message = engine::wire::Message;
     struct Dispatcher; // one handler per client message type
 
+    bool Pump();
     void OnConnect(_ENetPeer* peer);
     void OnDisconnect(_ENetPeer* peer);
     void OnReceive(ServerPeer& from, const uint8_t* data, size_t size);
     void Dispatch(ServerPeer& from, Message& message);
-    void CheckGreetings();
+    void CheckPeers(double now);
 
-    bool TakeToken(ServerPeer& peer);
     void Drop(ServerPeer& from, ServerStats::Counter& counter, const std::string& why);
     bool RequireRoom(ServerPeer& from, const char* what);
+    // Turns down a well-formed request with a notice to its sender.
+    void Refuse(ServerPeer& from, engine::wire::MsgType request, int32_t viewId, int32_t cause, const std::string& why);
+    // Closes a client from the server's side; it leaves its room at once.
+    void Kick(ServerPeer& peer, int32_t cause, ServerStats::Counter& counter, const std::string& why);
+    void FinishKicks();
+    void LogPeer(ServerPeer& peer, bool error, const std::string& text);
+    // Adds work the current message caused, in units, to its sender's bill.
+    void Charge(double units);
 
     void Send(ServerPeer& to, const Message& message, bool reliable = true);
-    void SendBytes(ServerPeer& to, const std::string& bytes, bool reliable);
-    // Sends one encoded message to every member but except (0: none); Master sends to the master only.
+    // Queues bytes for one client within its bound; false when they were not queued.
+    bool SendBytes(ServerPeer& to, const std::string& bytes, bool reliable);
+    // Sends one encoded message to every member but except (0: none).
     void Broadcast(Room& room, const std::string& bytes, int32_t except, bool reliable = true);
     void ToAudience(Room& room, int32_t sender, uint8_t audience, const std::string& bytes, bool reliable = true);
+    size_t HardQueueBound() const { return 4 * config_.peerQueueBytes; }
 
     // Lobby and rooms.
     void JoinRandom(ServerPeer& from, const engine::wire::JoinRandom& m);
@@ -95,6 +94,10 @@ private:
     void JoinByName(ServerPeer& from, engine::wire::JoinOp op, const std::string& name,
                     engine::wire::RoomOptions* createOptions);
     void Fail(ServerPeer& from, engine::wire::JoinOp op, int32_t cause, const std::string& message);
+    // The server-wide gates on new rooms and joins (memory, load); false after answering the request.
+    bool AdmitJoin(ServerPeer& from, engine::wire::JoinOp op);
+    // Whether the joiner can take the room's replay within its queue bound; false after answering.
+    bool FitsReplay(ServerPeer& from, engine::wire::JoinOp op, const Room& room);
     void AddMember(ServerPeer& peer, Room& room, bool created);
     void RemoveMember(ServerPeer& peer, bool tellPeer);
     std::string RoomKey(const std::string& version, const std::string& name) const;
@@ -113,8 +116,9 @@ private:
     void RaiseEvent(ServerPeer& from, engine::wire::RaiseEvent& m);
     void StreamBatch(ServerPeer& from, engine::wire::StreamBatch& m);
     void DestroyObject(Room& room, int32_t viewId, int32_t except);
+    void AdjustStored(long delta);
 
-    void LogRoom(const Room& room, const std::string& what) const;
+    void LogRoom(const Room& room, const std::string& what, ServerPeer* cause);
 
     RoomServerConfig config_;
     ServerStats stats_;
@@ -122,12 +126,20 @@ private:
     uint16_t port_ = 0;
     std::unique_ptr<HttpSide> http_;
     std::chrono::steady_clock::time_point start_;
-    double lastGreetingCheck_ = 0;
+    double lastCheck_ = 0;
     uint64_t nextPeerSerial_ = 1;
     uint64_t nextRoomSerial_ = 1;
-    std::mt19937_64 random_;
+    LoadMeter load_;
+    LogLimiter log_{200, 1000}; // every line, whoever caused it
+    RoomBounds bounds_;
+
+    ServerPeer* serving_ = nullptr; // the client whose message is being handled
+    double work_ = 0;               // what that message has cost so far
+    size_t fanOutBytes_ = 0;        // what it made the server send
 
     std::unordered_map<_ENetPeer*, std::unique_ptr<ServerPeer>> peers_;
+    std::unordered_map<uint32_t, int> perAddress_;
+    std::vector<ServerPeer*> kicked_;
     std::map<std::string, std::unique_ptr<Room>> rooms_; // by version and name
     std::map<uint64_t, Room*> roomsByAge_;               // random join looks here, oldest first
 };

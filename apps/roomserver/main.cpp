@@ -21,15 +21,20 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: roomserver [--bind HOST] [--port N] [--user-cap N] [--http-bind HOST] [--http-port N]\n"
                  "                  [--time-path P] [--probe-path P] [--probe-marker TEXT] [--stats-path P]\n"
-                 "                  [--timeout-ms N] [--max-msgs-per-sec N] [--quiet]\n"
-                 "  a port of 0 picks a free one; --http-port -1 turns the HTTP side off\n");
+                 "                  [--timeout-ms N] [--max-msgs-per-sec N] [--max-per-address N]\n"
+                 "                  [--peer-queue-bytes N] [--memory-budget-mb N] [--load-budget F] [--quiet]\n"
+                 "  a port of 0 picks a free one; --http-port -1 turns the HTTP side off;\n"
+                 "  --max-per-address 0 lifts the cap on connections per address; --load-budget is a share of one\n"
+                 "  core (past it new connections are refused), above 1 turns the gate off\n");
 }
 
-bool ParseInt(const char* text, int& out) {
+template <class T> bool Parse(const char* text, T& out) {
     const char* end = text + std::strlen(text);
     auto [ptr, ec] = std::from_chars(text, end, out);
     return ec == std::errc() && ptr == end;
 }
+
+bool ParseInt(const char* text, int& out) { return Parse(text, out); }
 
 } // namespace
 
@@ -74,6 +79,16 @@ int main(int argc, char** argv) {
             ok = ParseInt(value, config.timeoutMs);
         else if (flag == "--max-msgs-per-sec")
             ok = ParseInt(value, config.maxMessagesPerSecond);
+        else if (flag == "--max-per-address")
+            ok = ParseInt(value, config.maxPerAddress);
+        else if (flag == "--peer-queue-bytes")
+            ok = Parse(value, config.peerQueueBytes);
+        else if (flag == "--memory-budget-mb") {
+            size_t mb = 0;
+            ok = Parse(value, mb) && mb < (size_t{1} << 40);
+            config.memoryBudgetBytes = mb << 20;
+        } else if (flag == "--load-budget")
+            ok = Parse(value, config.loadBudget) && config.loadBudget > 0;
         else
             ok = false;
         if (!ok) {

@@ -5,6 +5,7 @@
 // processes on the same monotonic clock, client polling included), and loss on the reliable channel.
 //
 // usage: bench_net_load [--clients N] [--seconds S] [--workers W] [--ramp CONNECTS_PER_S] [--server PATH]
+//                       [--load-budget F]
 
 #include "engine/core/Log.h"
 #include "engine/net/NetClient.h"
@@ -68,7 +69,7 @@ struct Histogram {
 
 struct Totals {
     Histogram rpc, state;
-    std::map<int32_t, int> connectFailed, disconnected; // by cause
+    std::map<int32_t, int> connectFailed, disconnected, joinFailed; // by cause
     Histogram connectTime, sweep;
     std::map<int, uint64_t> sent;                     // calls sent, by client
     std::map<std::pair<int, int>, uint64_t> received; // (receiver, sender) -> calls
@@ -111,6 +112,8 @@ public:
     void OnConnectFailed(int32_t cause) override { ++totals.connectFailed[cause]; }
     void OnDisconnected(int32_t cause) override { ++totals.disconnected[cause]; }
     void OnConnectedToMaster() override { totals.connectTime.Add(NowNs() - connectAt); }
+    void OnJoinRoomFailed(int32_t cause, const std::string&) override { ++totals.joinFailed[cause]; }
+    void OnCreateRoomFailed(int32_t cause, const std::string&) override { ++totals.joinFailed[cause]; }
 
     void Step(const Schedule& s, double now) {
         if (connectAt == 0 && now >= s.connectAt + index * s.connectGap) {
@@ -127,11 +130,11 @@ public:
         }
         const bool full = client.InRoom() && client.CurrentRoom()->PlayerCount() == roomSize &&
                           static_cast<int>(client.ObjectIds().size()) == roomSize;
-        sending = full && now >= s.start && now < s.stop;
+        sending = full && now < s.stop;
         // Each client's calls keep their own phase, as players' would; in step they would all hit the
         // server in the same millisecond twice a second.
-        if (nextRpc == 0) nextRpc = s.start + kRpcGap * (index % 97) / 97.0;
-        if (sending && now >= nextRpc) {
+        if (nextRpc == 0 && sending) nextRpc = now + kRpcGap * (index % 97) / 97.0;
+        if (sending && nextRpc > 0 && now >= nextRpc) {
             nextRpc = std::max(nextRpc + kRpcGap, now);
             client.Rpc(own, "Ping", RpcTarget::Others,
                        {Value(int32_t{index}), Value(seq++), Value(static_cast<int64_t>(NowNs()))});
@@ -204,6 +207,7 @@ void RunWorker(int worker, int workers, int clients, const Schedule& s, FILE* ou
     }
     for (auto& [cause, n] : totals.connectFailed) std::fprintf(out, "cfail %d %d\n", cause, n);
     for (auto& [cause, n] : totals.disconnected) std::fprintf(out, "disc %d %d\n", cause, n);
+    for (auto& [cause, n] : totals.joinFailed) std::fprintf(out, "jfail %d %d\n", cause, n);
     for (size_t b = 0; b < sweeps.buckets.size(); ++b)
         if (sweeps.buckets[b])
             std::fprintf(out, "hist 3 %zu %llu\n", b, static_cast<unsigned long long>(sweeps.buckets[b]));
@@ -239,6 +243,7 @@ int main(int argc, char** argv) {
     int clients = 500, seconds = 15, workers = 12;
     double rampPerSecond = 400; // connects per second
     std::string serverPath = ROOMSERVER_PATH;
+    std::string loadBudget = "0.75";
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--clients")
@@ -251,6 +256,8 @@ int main(int argc, char** argv) {
             serverPath = argv[i + 1];
         else if (flag == "--ramp")
             rampPerSecond = std::max(1.0, std::atof(argv[i + 1]));
+        else if (flag == "--load-budget")
+            loadBudget = argv[i + 1];
     }
     clients = std::max(2, clients);
     workers = std::clamp(workers, 1, clients);
@@ -263,8 +270,10 @@ int main(int argc, char** argv) {
     if (server == 0) {
         dup2(pipeOut[1], STDOUT_FILENO);
         close(pipeOut[0]);
+        // Every client comes from loopback: the cap per address is lifted.
         execl(serverPath.c_str(), serverPath.c_str(), "--bind", "127.0.0.1", "--port", "0", "--http-port", "0",
-              "--user-cap", cap.c_str(), "--quiet", static_cast<char*>(nullptr));
+              "--user-cap", cap.c_str(), "--max-per-address", "0", "--load-budget", loadBudget.c_str(), "--quiet",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeOut[1]);
@@ -304,11 +313,18 @@ int main(int argc, char** argv) {
         children.emplace_back(pid, fdopen(fds[0], "r"));
     }
 
-    // The server's CPU over the steady part of the window.
-    SleepUntil(s.start + 1.0);
+    // The server's own load while clients arrive and play, then its CPU over the steady part of the window.
+    double peakLoad = 0; // per mille
+    while (NowS() < s.start + 1.0) {
+        SleepUntil(std::min(s.start + 1.0, NowS() + 0.25));
+        peakLoad = std::max(peakLoad, Stats(http).value("load_permille", 0.0));
+    }
     const auto before = Stats(http);
     const double t0 = NowS();
-    SleepUntil(s.stop);
+    while (NowS() < s.stop) {
+        SleepUntil(std::min(s.stop, NowS() + 0.25));
+        peakLoad = std::max(peakLoad, Stats(http).value("load_permille", 0.0));
+    }
     const auto after = Stats(http);
     const double t1 = NowS();
 
@@ -331,6 +347,8 @@ int main(int argc, char** argv) {
                 all.connectFailed[a] += b;
             else if (std::sscanf(buf, "disc %d %d", &a, &b) == 2)
                 all.disconnected[a] += b;
+            else if (std::sscanf(buf, "jfail %d %d", &a, &b) == 2)
+                all.joinFailed[a] += b;
             else if (std::sscanf(buf, "hist %d %zu %llu", &a, &bucket, &n) == 3 && bucket < all.rpc.buckets.size())
                 (a == 0 ? all.rpc : a == 1 ? all.state : a == 2 ? all.connectTime : all.sweep).buckets[bucket] += n;
         }
@@ -369,6 +387,7 @@ int main(int argc, char** argv) {
                 all.connectTime.Quantile(0.99));
     for (auto& [cause, n] : all.connectFailed) std::printf(" %d failed (%s)", n, NetCause::Name(cause));
     for (auto& [cause, n] : all.disconnected) std::printf(" %d lost (%s)", n, NetCause::Name(cause));
+    for (auto& [cause, n] : all.joinFailed) std::printf(" %d joins refused (%s)", n, NetCause::Name(cause));
     std::printf("\n");
     std::printf("harness: one pass over a worker's clients takes median %.2f ms, p99 %.2f ms\n",
                 all.sweep.Quantile(0.5), all.sweep.Quantile(0.99));
@@ -382,6 +401,13 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(expected), static_cast<unsigned long long>(expected - got));
     std::printf("state stream: %.2f %% of states delivered\n",
                 expectedStates > 0 ? 100.0 * static_cast<double>(all.statesReceived) / expectedStates : 0.0);
+    const int cause = NetCause::kTooManyUsers;
+    std::printf("refused with the user-cap cause: %d connects, %d joins (server: %llu for load, %llu for the cap, "
+                "%llu for memory); peak load %.0f %% of a core\n",
+                all.connectFailed[cause], all.joinFailed[cause],
+                static_cast<unsigned long long>(final.value("refused_busy", 0ull)),
+                static_cast<unsigned long long>(final.value("refused_full", 0ull)),
+                static_cast<unsigned long long>(final.value("refused_memory", 0ull)), peakLoad / 10.0);
     std::printf("server counters: messages in %llu, packets out %llu, dropped %llu (rate-limited %llu)\n",
                 static_cast<unsigned long long>(final.value("messages_in", 0ull)),
                 static_cast<unsigned long long>(final.value("packets_out", 0ull)),

@@ -491,6 +491,10 @@ struct NetClient::Handler {
                                              {.sender = m.sender, .viewId = entry.viewId, .timestamp = m.sendTime});
         }
     }
+    void operator()(wire_::Refused& m) {
+        // The server turned a request down (a bound reached, master only); what it concerned is logged.
+        Log::Error("net: the server refused a request (" + std::string(NetCause::Name(m.cause)) + "): " + m.message);
+    }
     template <class T> void operator()(T&) {}
 };
 

@@ -44,6 +44,8 @@ server::RoomServerConfig NetFixture::DefaultConfig() {
     config.port = 0;
     config.httpPort = -1;
     config.userCap = 64;
+    config.maxPerAddress = 0; // every test client comes from loopback
+    config.loadBudget = 2.0;  // off: the clients share the server's thread here, so its load means nothing
     config.timeoutMs = 1000;
     config.maxMessagesPerSecond = 10000;
     return config;

@@ -28,6 +28,10 @@ const char* Name(int32_t cause) {
         return "NoRandomRoom";
     case kBadRequest:
         return "BadRequest";
+    case kLimitReached:
+        return "LimitReached";
+    case kNotMaster:
+        return "NotMaster";
     case kTooManyUsers:
         return "TooManyUsers";
     default:

@@ -11,13 +11,15 @@ inline constexpr int32_t kServerUnreachable = 1; // no answer to the connection 
 inline constexpr int32_t kTimedOut = 2;          // the server stopped answering
 inline constexpr int32_t kServerShutdown = 3;    // the server closed the connection on stopping
 inline constexpr int32_t kProtocolMismatch = 4;  // client and server speak different protocol revisions
-inline constexpr int32_t kKicked = 5;            // the server dropped this client (no greeting in time)
+inline constexpr int32_t kKicked = 5;            // the server dropped this client (silent, idle or not reading)
 inline constexpr int32_t kRoomNotFound = 10;
 inline constexpr int32_t kRoomFull = 11;
 inline constexpr int32_t kRoomClosed = 12;
 inline constexpr int32_t kRoomNameTaken = 13;
 inline constexpr int32_t kNoRandomRoom = 14;    // no open, visible room with a free place
 inline constexpr int32_t kBadRequest = 15;      // the request was invalid (a bad name, already in a room)
+inline constexpr int32_t kLimitReached = 16;    // a bound of the room or of the sender's share of it is reached
+inline constexpr int32_t kNotMaster = 17;       // only the room's master may do that
 inline constexpr int32_t kTooManyUsers = 32757; // the server's user cap is reached
 
 const char* Name(int32_t cause);

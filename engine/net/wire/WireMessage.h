@@ -49,6 +49,7 @@ enum class MsgType : uint8_t {
     RpcRelay,
     EventRelay,
     StreamRelay,
+    Refused,
 };
 
 // Who a call or an event goes to, as the server sees it. "All" includes the sender (the server echoes
@@ -359,6 +360,17 @@ struct StreamRelay {
     template <class V> void Visit(V& v) { v.Int(sender), v.Double(sendTime), v.Entries(entries); }
 };
 
+// A request the server turned down although it was well formed (a bound of the room or of the sender
+// reached, an action reserved to the master): the sender hears of it instead of finding out by absence.
+struct Refused {
+    WIRE_MESSAGE(Refused)
+    uint8_t request = 0; // the MsgType of the refused request
+    int32_t viewId = 0;  // the object it concerned, 0 for none
+    int32_t cause = 0;   // NetCause
+    std::string message;
+    template <class V> void Visit(V& v) { v.Byte(request), v.Int(viewId), v.Int(cause), v.Text(message); }
+};
+
 #undef WIRE_MESSAGE
 
 using Message =
@@ -366,7 +378,7 @@ using Message =
                  SetRoomProps, SetPlayerProps, SetRoomFlags, Instantiate, Destroy, TransferOwner, Rpc, RaiseEvent,
                  StreamBatch, Welcome, TimeReply, Joined, JoinFailed, Left, PlayerEntered, PlayerLeft, MasterSwitched,
                  NickChanged, RoomPropsChanged, RoomFlagsChanged, PlayerPropsChanged, Instantiated, Destroyed,
-                 OwnerChanged, RpcRelay, EventRelay, StreamRelay>;
+                 OwnerChanged, RpcRelay, EventRelay, StreamRelay, Refused>;
 
 MsgType TypeOf(const Message& message);
 inline bool IsFromClient(MsgType type) { return static_cast<uint8_t>(type) < 64; }

@@ -729,13 +729,15 @@ bool NetClient::SetPlayerProperties(const ValueTable& props) {
 }
 
 bool NetClient::SetRoomOpen(bool open) {
-    if (!InRoom()) return false;
+    // Only the master may change the room's flags; the server refuses anyone else, so the copy stays true.
+    if (!InRoom() || !IsMasterClient()) return false;
     room_->open_ = open;
     return offline_ || SendMessage(wire_::SetRoomFlags{.open = open ? 1 : 0});
 }
 
 bool NetClient::SetRoomVisible(bool visible) {
-    if (!InRoom()) return false;
+    // Only the master may change the room's flags; the server refuses anyone else, so the copy stays true.
+    if (!InRoom() || !IsMasterClient()) return false;
     room_->visible_ = visible;
     return offline_ || SendMessage(wire_::SetRoomFlags{.visible = visible ? 1 : 0});
 }

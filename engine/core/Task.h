@@ -40,9 +40,7 @@ struct TaskStateBase {
     ~TaskStateBase();
 };
 
-template <class T> struct TaskState : TaskStateBase {
-    std::optional<T> value;
-};
+template <class T> struct TaskState : TaskStateBase { std::optional<T> value; };
 template <> struct TaskState<void> : TaskStateBase {};
 
 // What every task's promise shares, so the scheduler and awaiters can tell task frames from others.

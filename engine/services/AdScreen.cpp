@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/MeshEffect.h"
 #include "engine/ui/RectTransform.h"
@@ -141,6 +142,12 @@ Button* BigButton(Transform* parent, const char* name, Vector2 size, Vector2 pos
 } // namespace
 
 AdScreen* AdScreen::BuildFullScreen() {
+    // The close button needs taps delivered: a scene without an event system gets one (kept across loads).
+    if (!World::Get().FindObjectOfType<EventSystem>(true)) {
+        GameObject* events = GameObject::Create("EventSystem (ads)");
+        events->AddComponent<EventSystem>();
+        Object::DontDestroyOnLoad(events);
+    }
     GameObject* root = AdCanvas("Ad (full screen)");
     auto* screen = root->AddComponent<AdScreen>();
     Transform* r = root->transform();

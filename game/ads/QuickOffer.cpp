@@ -26,6 +26,7 @@ void QuickOffer::Reflect(engine::ClassBuilder<engine::Component>& b) {
         .Field("gemsForSoulsText", &QuickOffer::gemsForSoulsText)
         .Field("videoRewardText", &QuickOffer::videoRewardText)
         .Field("videoRewardImg", &QuickOffer::videoRewardImg)
+        .Field("videoCaption", &QuickOffer::videoCaption)
         .Field("leftImageSprites", &QuickOffer::leftImageSprites)
         .Field("currencyColors", &QuickOffer::currencyColors)
         .Field("offerBtns", &QuickOffer::offerBtns)
@@ -102,6 +103,7 @@ void QuickOffer::Refresh() {
             videoRewardText->gameObject()->SetActive(waiting);
             if (waiting) videoRewardText->SetText(engine::FormatTimeSpan((required - elapsed).count()));
         }
+        if (videoCaption) videoCaption->SetActive(!waiting);
         if (videoRewardImg) videoRewardImg->color = engine::Color(1, 1, 1, waiting ? 0.3f : 1.0f);
         interactable = !waiting && AdsHooks::IsNetworkReachable();
         break;

@@ -35,6 +35,7 @@ public:
     engine::Ref<engine::Text> gemsForSoulsText;
     engine::Ref<engine::Text> videoRewardText;
     engine::Ref<engine::Image> videoRewardImg;
+    engine::Ref<engine::GameObject> videoCaption;       // the video button's caption, hidden while the countdown shows
     std::vector<std::string> leftImageSprites;          // souls, gems
     std::vector<engine::Color> currencyColors;          // souls, gems
     std::vector<engine::Ref<engine::Button>> offerBtns; // by offer type

@@ -4,6 +4,7 @@
 #include "tests/multiplayer/MultiplayerFixture.h"
 
 #include "engine/core/Time.h"
+#include "engine/services/Analytics.h"
 #include "engine/core/Transform.h"
 #include "game/foundation/SPlayerPrefs.h"
 #include "game/race/BoostsForLevel.h"
@@ -83,6 +84,7 @@ protected:
         ChallengeEvents::Reset();
         RaceScreen::Reset();
         BoostsForLevel::Clear();
+        engine::Analytics::Close();
         MultiplayerTest::TearDown();
     }
 
@@ -103,7 +105,9 @@ protected:
             if (r->isBot) r->skinCharacterID = 2;
     }
     bool Started() const { return g.game->GetLevel() && g.game->GetLevel()->isStarted; }
-    void RunUntilStarted() { ASSERT_TRUE(FramesUntil([&] { return Started(); })); }
+    void RunUntilStarted() {
+        ASSERT_TRUE(FramesUntil([&] { return Started(); }));
+    }
     CharAvatar* Me() const { return g.photon->myAvatar.get(); }
     // The local racer finishes at place (as its finish does).
     void Finish(int place) {
@@ -182,6 +186,7 @@ TEST_F(GameFlowTest, TheLevelIsBuiltAndTheRaceStartsWhenTheCountdownEnds) {
               static_cast<int>(g.info->skinParts.size()))
         << "one event per worn part after 1 s";
 
+    engine::Analytics::ClearRecorded();
     RunUntil(playAt + 2.98f);
     EXPECT_FALSE(Started());
     EXPECT_EQ(g.info->trophy, 100);
@@ -196,6 +201,10 @@ TEST_F(GameFlowTest, TheLevelIsBuiltAndTheRaceStartsWhenTheCountdownEnds) {
     EXPECT_EQ(engine::PlayerPrefs::GetInt("Race", 0), 1);
     EXPECT_EQ(g.game->race, 1);
     EXPECT_FALSE(engine::PlayerPrefs::HasUnsavedChanges()) << "a session's start is saved in full";
+    const auto events = engine::Analytics::Recorded();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, "RunBegin");
+    EXPECT_EQ(events[0].parameters.at("count"), "c_1");
     const engine::Value& gem = NetClient::Main().CurrentRoom()->CustomProperties().at("GA");
     ASSERT_TRUE(gem.As<int32_t>());
     EXPECT_GE(*gem.As<int32_t>(), 0);
@@ -275,7 +284,11 @@ TEST_F(GameFlowTest, TrophiesForAPlace) {
     BoostsForLevel(BoostsForLevel::Type::BOOST_TROPHY_FOR_PLACE, "y", 50.0f, 1.0f).Integrate();
     EXPECT_EQ(g.game->GetTropy(2), 35) << "the first boost of a type counts, at its place";
     EXPECT_EQ(g.game->GetTropy(1), 30);
+    EXPECT_EQ(BoostsForLevel::BoostCoinsXFactor(10), 10);
+    BoostsForLevel(BoostsForLevel::Type::BOOST_XSOUL, "z", 1.5f, 0.0f).Integrate();
+    EXPECT_EQ(BoostsForLevel::BoostCoinsXFactor(11), 16);
     BoostsForLevel::Clear();
+    EXPECT_EQ(g.game->GetTropy(2), 25);
 
     g.photon->createCustomRoom = true;
     EXPECT_EQ(g.game->GetTropy(1), 0) << "the player's own room";
@@ -316,7 +329,14 @@ TEST_F(GameFlowTest, TheResultIsBookedOncePerStartedRace) {
         Me()->Souls = 40;
         Me()->Gemss = 2;
         const int souls = g.info->souls, gems = g.info->gems;
+        engine::Analytics::ClearRecorded();
         Finish(c.place);
+        const auto events = engine::Analytics::Recorded();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].name, "RunEnd");
+        EXPECT_EQ(events[0].parameters.at("place"), "c_" + std::to_string(c.place));
+        EXPECT_EQ(events[0].parameters.at("totaltrophy"), std::to_string(c.trophiesAfter));
+        EXPECT_EQ(events[0].parameters.at("souls"), "40");
         EXPECT_EQ(g.info->trophy, c.trophiesAfter);
         EXPECT_EQ(g.info->souls, souls + 40);
         EXPECT_EQ(g.info->gems, gems + 2);

@@ -12,10 +12,18 @@ void BoostsForLevel::Integrate() const {
     auto copy = std::make_shared<const BoostsForLevel>(*this);
     boosts.emplace(type, copy);
     switch (type) {
-    case Type::BOOST_XSOUL: boostCoinXFactor = copy; break;
-    case Type::BOOST_SOULS_FOR_PLACE: boostCoinAtPlaceFactor = copy; break;
-    case Type::BOOST_GEMS_FOR_PLACE: boostGemsAtPlaceFactor = copy; break;
-    case Type::BOOST_TROPHY_FOR_PLACE: boostTrophyAtPlaceFactor = copy; break;
+    case Type::BOOST_XSOUL:
+        boostCoinXFactor = copy;
+        break;
+    case Type::BOOST_SOULS_FOR_PLACE:
+        boostCoinAtPlaceFactor = copy;
+        break;
+    case Type::BOOST_GEMS_FOR_PLACE:
+        boostGemsAtPlaceFactor = copy;
+        break;
+    case Type::BOOST_TROPHY_FOR_PLACE:
+        boostTrophyAtPlaceFactor = copy;
+        break;
     }
 }
 

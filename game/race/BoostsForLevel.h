@@ -9,7 +9,12 @@
 // first boost of each type is the active one.
 class BoostsForLevel {
 public:
-    enum class Type { BOOST_XSOUL = 0, BOOST_SOULS_FOR_PLACE = 1, BOOST_GEMS_FOR_PLACE = 2, BOOST_TROPHY_FOR_PLACE = 3 };
+    enum class Type {
+        BOOST_XSOUL = 0,
+        BOOST_SOULS_FOR_PLACE = 1,
+        BOOST_GEMS_FOR_PLACE = 2,
+        BOOST_TROPHY_FOR_PLACE = 3
+    };
 
     std::string text;
     float factor = 0.0f;

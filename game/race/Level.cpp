@@ -14,3 +14,6 @@ void Level::ActivateFinishTimer() {
     finishTimerRunning = true;
     finishTimer = kFinishTime;
 }
+
+// Filled by the level
+void Level::Clear() {}

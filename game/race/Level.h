@@ -18,7 +18,12 @@ public:
     bool finishTimerRunning = false;
     float finishTimer = 0.0f; // seconds left once running
 
+    bool isStarted = false; // the race's booking flag: set at the start, cleared when the result is booked
+    int maxGems = 4;        // gem positions a race chooses its live gem from
+
     void Awake() override;
+    // The road and the coins let go before the game controller destroys the level.
+    void Clear();
     // Starts the 15-second finish countdown once; what its end does comes with the race flow.
     void ActivateFinishTimer();
 

@@ -17,6 +17,8 @@ struct RaceScreen {
     static inline std::function<void()> stopLevelEndCountdown;
     // The finish panel, once.
     static inline std::function<void()> showFinishMenu;
+    // Off while a level is being built: touches then reach no widget.
+    static inline std::function<void(bool on)> setEventSystem;
 
     static void ShowMenu(Menu menu, bool hideOthers) {
         if (showMenu) showMenu(menu, hideOthers);
@@ -33,11 +35,15 @@ struct RaceScreen {
     static void ShowFinishMenu() {
         if (showFinishMenu) showFinishMenu();
     }
+    static void SetEventSystem(bool on) {
+        if (setEventSystem) setEventSystem(on);
+    }
     static void Reset() {
         showMenu = nullptr;
         startCountdown = nullptr;
         stopCountdown = nullptr;
         stopLevelEndCountdown = nullptr;
         showFinishMenu = nullptr;
+        setEventSystem = nullptr;
     }
 };

@@ -170,3 +170,11 @@ void CharAvatar::RefreshOwnership() {
     const int owner = mine->DriverActor();
     if (owner > 0 && view->ownerId() != owner) view->TransferOwnership(owner);
 }
+
+// Filled by the racer's state machine
+void CharAvatar::BeginRunAction() {
+    characterState = CharacterState::RUN;
+    isStartRun = true;
+}
+
+void CharAvatar::ShowUpFromPortal() {}

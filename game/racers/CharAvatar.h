@@ -82,6 +82,10 @@ public:
     // Ground touched (a liana, a wall's top): back to running unless already grounded or flying.
     void SetGroundRiched();
     void RunAction();
+    // The start of the race: every racer of the roster runs.
+    void BeginRunAction();
+    // The racer arrives at the start line through its portal after the level is built.
+    void ShowUpFromPortal();
     bool IsShielded() const;
     void MakeRunAnim();
     void MakeJumpAnim();

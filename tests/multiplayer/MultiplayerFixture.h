@@ -65,6 +65,14 @@ inline bool LogHas(const std::string& part) {
     return false;
 }
 
+// Level templates made in code: a level with nothing on it.
+inline std::vector<engine::Ref<Level>> LevelTemplates(int count) {
+    std::vector<engine::Ref<Level>> out;
+    for (int i = 0; i < count; ++i)
+        out.emplace_back(engine::GameObject::CreateTemplate("Level" + std::to_string(i))->AddComponent<Level>());
+    return out;
+}
+
 // The managers on a store in folder: the game controller with three levels and a small palette, the
 // profile, the catalogue and the multiplayer controller (with its probe and connection listener).
 struct Game {
@@ -75,7 +83,7 @@ struct Game {
     void Start(int roomSize, int trophies = 100) {
         game = GameController::Instance();
         game->gameState = State::GAME_MAIN_MENU;
-        game->levelCount = 3;
+        game->levels = LevelTemplates(3);
         game->lobbyColors = {engine::Color(0.2f, 0.6f, 1.0f), engine::Color(1.0f, 0.4f, 0.3f)};
         info = PlayerInfo::Instance();
         info->roomSize = static_cast<uint8_t>(roomSize);

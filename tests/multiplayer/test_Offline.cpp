@@ -52,7 +52,7 @@ TEST_F(MultiplayerTest, OfflineRaceWithBotsStartsWithSeedsInSlotOrder) {
     EXPECT_TRUE(g.photon->isLevelStarted());
     EXPECT_EQ(g.game->gameState, State::GAME_PLAY);
     EXPECT_EQ(g.photon->roomSizeAtStart, 4);
-    EXPECT_EQ(g.game->race, 1) << "one START_LEVEL, one race";
+    EXPECT_NE(g.game->GetLevel(), nullptr) << "the race's level is built";
     const auto& seeds = PseodoRandom::seeds();
     ASSERT_EQ(seeds.size(), 7u);
     EXPECT_NE(seeds, (std::vector<int32_t>{164, 5773, 5462, 9237, 3659, 2347, 134}));
@@ -115,7 +115,7 @@ TEST_F(MultiplayerTest, OfflineRaceEventsReachTheirHandlersOnce) {
                          engine::EventTarget::All);
     g.photon->RaiseEvent(EventCode::END_TIME, Value(int32_t{1}), engine::EventTarget::All);
     EXPECT_EQ(engine::Log::Entries().size(), 3u);
-    EXPECT_EQ(g.game->race, 1);
+    EXPECT_EQ(g.game->GetLevel(), level) << "no second race";
 }
 
 TEST_F(MultiplayerTest, ARoomRequestAfterARandomJoinMakesTheNewLocalRoom) {

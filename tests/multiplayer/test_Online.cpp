@@ -187,10 +187,12 @@ TEST_F(OnlineTest, AFollowerStartsOnTheMastersEventOnly) {
     EXPECT_EQ(PseodoRandom::seeds(), std::vector<int32_t>(seeds.begin(), seeds.begin() + 7)) << "the first 7 only";
     EXPECT_EQ(g.game->levelSceneid, 2) << "the level of the master's \"C0\"";
     EXPECT_EQ(g.game->gameState, State::GAME_PLAY);
+    Level* first = g.game->GetLevel();
+    ASSERT_NE(first, nullptr);
     engine::Log::Clear();
     master.client.RaiseEvent(0, Value(std::vector<int32_t>{9, 9, 9, 9, 9, 9, 9}), engine::EventTarget::All);
     ASSERT_TRUE(Until([&] { return LogHas("a second START_LEVEL"); }));
-    EXPECT_EQ(g.game->race, 1) << "a second START_LEVEL starts no second race";
+    EXPECT_EQ(g.game->GetLevel(), first) << "a second START_LEVEL starts no second race";
     EXPECT_EQ(PseodoRandom::seeds(), std::vector<int32_t>(seeds.begin(), seeds.begin() + 7)) << "nor re-seeds";
 }
 

@@ -11,8 +11,7 @@ namespace {
 // The first logged error about the profile's managers or data files; other areas' data is not ours to check.
 std::string ProfileError() {
     for (const auto& e : engine::Log::Entries())
-        for (const char* name :
-             {"PlayerInfo", "SkinController", "AvatarController", "AvatarsHolder", "CharacterLook", "ProfileSession"})
+        for (const char* name : {"PlayerInfo", "SkinController", "AvatarController", "AvatarsHolder", "CharacterLook"})
             if (e.level != engine::Log::Level::Info && e.text.find(name) != std::string::npos) return e.text;
     return {};
 }

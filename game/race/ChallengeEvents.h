@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 // The race's events for the challenge system, which is built on top of the race. The challenge system
 // sets the hooks when it is set up; an empty hook means no challenges are running, and the race goes on.
@@ -36,6 +37,10 @@ struct ChallengeEvents {
     static inline std::function<void(Kind kind, int value, int value2)> setData;
     // A race begins.
     static inline std::function<void()> beginRace;
+    // A named sub factor ("character", "skin") the challenges' conditions test.
+    static inline std::function<void(const std::string& name, float value)> addMSubFactor;
+    // The closing step of a round and the challenge menu's snapshot (race start, the game's first frame).
+    static inline std::function<void()> updateChallangeMenuState;
 
     static void AddMData(Kind kind, int value, int value2 = 0) {
         if (addMData) addMData(kind, value, value2);
@@ -46,9 +51,17 @@ struct ChallengeEvents {
     static void BeginRace() {
         if (beginRace) beginRace();
     }
+    static void AddMSubFactor(const std::string& name, float value) {
+        if (addMSubFactor) addMSubFactor(name, value);
+    }
+    static void UpdateChallangeMenuState() {
+        if (updateChallangeMenuState) updateChallangeMenuState();
+    }
     static void Reset() {
         addMData = nullptr;
         setData = nullptr;
         beginRace = nullptr;
+        addMSubFactor = nullptr;
+        updateChallangeMenuState = nullptr;
     }
 };

@@ -37,7 +37,9 @@ protected:
         ResetSeams();
         engine::Random::InitState(7);
         ChallengeScreens::showChallengeToast = [this](const std::string& text, const std::string& progress, int id,
-                                                      float t) { toasts.push_back({text, progress, id, t}); };
+                                                      float t) {
+            toasts.push_back({text, progress, id, t});
+        };
     }
     void TearDown() override {
         ResetSeams();
@@ -93,7 +95,8 @@ protected:
         std::vector<std::string> names;
         for (const auto& ch : c->currentChallanges) {
             auto* m = dynamic_cast<MChallange*>(ch.get());
-            names.push_back(m && m->instantTaskRef() ? m->instantTaskRef()->gameObject()->name() : std::string("<none>"));
+            names.push_back(m && m->instantTaskRef() ? m->instantTaskRef()->gameObject()->name()
+                                                     : std::string("<none>"));
         }
         return names;
     }

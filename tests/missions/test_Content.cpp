@@ -43,18 +43,27 @@ TEST_F(ContentTest, TheChainNamesTemplatesOfFittingKinds) {
     StartRun();
     MTaskController* c = StartController();
     EXPECT_FALSE(engine::Log::Contains("MTaskController"));
-    std::map<std::string, K> kinds = {
-        {"MakeJumpsTask", K::jumps},          {"UseAbilityTask", K::useAbility},
-        {"CollectSoulTask", K::collectSoul},  {"FinishWithTask", K::finishWith},
-        {"FinishRounds", K::finishRounds},    {"MakeDoubleJumpsTask", K::doubleJumps},
-        {"RunWithAnotherHaircut", K::runWAHC}, {"DoKillsTask", K::doKills},
-        {"CollectAbilityTask", K::collectAbility}, {"CollectGemsTask", K::gems},
-        {"JumpAboveObstacleTask", K::jumpAbove}, {"CollectEnemySoulTask", K::enemySoul},
-        {"CollectTrophy", K::trophy},         {"JumpAboveEnemyTask", K::jumpEnemy},
-        {"WinRounds", K::winRounds},          {"DoDiesTask", K::doDies},
-        {"MRunWithSkinPartTask", K::runWithSkinPart}, {"WinRoundsinRow", K::winInRow},
-        {"TotalTrophy", K::totalTrophy},      {"DoKillsTaskWith", K::doKillsWith},
-        {"CollectBigBoostTask", K::bigSoul}};
+    std::map<std::string, K> kinds = {{"MakeJumpsTask", K::jumps},
+                                      {"UseAbilityTask", K::useAbility},
+                                      {"CollectSoulTask", K::collectSoul},
+                                      {"FinishWithTask", K::finishWith},
+                                      {"FinishRounds", K::finishRounds},
+                                      {"MakeDoubleJumpsTask", K::doubleJumps},
+                                      {"RunWithAnotherHaircut", K::runWAHC},
+                                      {"DoKillsTask", K::doKills},
+                                      {"CollectAbilityTask", K::collectAbility},
+                                      {"CollectGemsTask", K::gems},
+                                      {"JumpAboveObstacleTask", K::jumpAbove},
+                                      {"CollectEnemySoulTask", K::enemySoul},
+                                      {"CollectTrophy", K::trophy},
+                                      {"JumpAboveEnemyTask", K::jumpEnemy},
+                                      {"WinRounds", K::winRounds},
+                                      {"DoDiesTask", K::doDies},
+                                      {"MRunWithSkinPartTask", K::runWithSkinPart},
+                                      {"WinRoundsinRow", K::winInRow},
+                                      {"TotalTrophy", K::totalTrophy},
+                                      {"DoKillsTaskWith", K::doKillsWith},
+                                      {"CollectBigBoostTask", K::bigSoul}};
     EXPECT_EQ(kinds.size(), 21u);
     for (const MTaskController::ChainEntry& row : MTaskController::kChain) {
         ASSERT_TRUE(c->awailableTasksByName.count(row.name)) << row.name;

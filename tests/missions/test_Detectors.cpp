@@ -92,7 +92,8 @@ protected:
         racer->isGroundRiched = !inAir;
         engine::Vector3 p = racer->transform()->position();
         for (int i = 1; i <= frames; ++i) {
-            racer->transform()->SetPosition({p.x + (x - p.x) * static_cast<float>(i) / static_cast<float>(frames), p.y, 0});
+            racer->transform()->SetPosition(
+                {p.x + (x - p.x) * static_cast<float>(i) / static_cast<float>(frames), p.y, 0});
             Frames();
         }
     }

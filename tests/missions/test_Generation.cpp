@@ -30,8 +30,8 @@ TEST_F(GenerationTest, StarTiersAndGenerationLevels) {
     struct Gen {
         int level, tiers, stars, generation;
     };
-    for (const Gen& g : std::vector<Gen>{{1, 1, 1, 1}, {7, 2, 1, 3}, {7, 2, 2, 7}, {12, 3, 3, 12}, {12, 3, 2, 6},
-                                         {12, 3, 1, 4}})
+    for (const Gen& g :
+         std::vector<Gen>{{1, 1, 1, 1}, {7, 2, 1, 3}, {7, 2, 2, 7}, {12, 3, 3, 12}, {12, 3, 2, 6}, {12, 3, 1, 4}})
         EXPECT_EQ(MTaskController::GenerationLevel(g.level, g.tiers, g.stars), g.generation)
             << g.level << " " << g.stars;
 }

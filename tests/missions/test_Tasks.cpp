@@ -110,8 +110,9 @@ TEST_F(TasksTest, KindTasksMatchOnTheirTagAndTextByIt) {
 }
 
 TEST_F(TasksTest, KillsWithAnAbilityMatchTheCatalogueIdOrNothing) {
-    auto* with = Template<MHitEnemyWith>("DoKillsTaskWith", K::doKillsWith,
-                                         [](MHitEnemyWith& t) { t.awailableAbility = {"Trap", "Gravity Ray", "Meteor Rain"}; });
+    auto* with = Template<MHitEnemyWith>("DoKillsTaskWith", K::doKillsWith, [](MHitEnemyWith& t) {
+        t.awailableAbility = {"Trap", "Gravity Ray", "Meteor Rain"};
+    });
     MHitEnemyWith* task = engine::Instantiate(with);
     // Without a catalogue no ability has an id: nothing matches.
     task->SetSecParram(1);
@@ -129,7 +130,7 @@ TEST_F(TasksTest, KillsWithAnAbilityMatchTheCatalogueIdOrNothing) {
     EXPECT_EQ(task->GetSecParram(), 1); // "Gravity Ray"
     task->SetSecParram(0);
     EXPECT_EQ(task->GetSecParram(), 3); // "Trap"
-    task->SetSecParram(-1); // a negative index stays out of the list
+    task->SetSecParram(-1);             // a negative index stays out of the list
     EXPECT_EQ(task->GetSecParram(), MTask::kNoMatch);
     task->awailableAbility = {"Unknown"};
     task->SetSecParram(0);

@@ -26,13 +26,9 @@ void AboveObstacleSender::Reflect(engine::ClassBuilder<engine::Component>& b) {
         .Field("aboveTagP", &AboveObstacleSender::aboveTagP);
 }
 
-void AboveObstacleSender::Awake() {
-    backGroundplateLayer = engine::LayerMask::NameToLayer("BackGroundPlate");
-}
+void AboveObstacleSender::Awake() { backGroundplateLayer = engine::LayerMask::NameToLayer("BackGroundPlate"); }
 
-CharAvatar* AboveObstacleSender::LocalRacer() {
-    return PhotonController::LocalAvatar();
-}
+CharAvatar* AboveObstacleSender::LocalRacer() { return PhotonController::LocalAvatar(); }
 
 const std::string* AboveObstacleSender::ObstacleNameOf(engine::Collider2D* other) {
     auto* hit = other ? other->gameObject()->GetComponent<ObstacleHit>() : nullptr;
@@ -57,7 +53,8 @@ void AboveObstacleSender::CollideMe(engine::Collider2D* other) {
         if (go->GetComponent<FallDownArea>()) isTriggered = true;
         break;
     case AboveTag::LEAF:
-    case AboveTag::FALL_BLOCK: break;
+    case AboveTag::FALL_BLOCK:
+        break;
     }
 }
 

@@ -21,11 +21,16 @@ AboveObstacleSender* MAboveObstacleTask::SenderTemplate() const {
     using Tag = AboveObstacleSender::AboveTag;
     switch (aboveTag) {
     case Tag::OBSTACLE:
-    case Tag::SNAKE: return aboveObstacleSender.get();
-    case Tag::LIANA: return aboveLianaSender.get();
-    case Tag::FALL_BLOCK: return aboveRedBlockSender.get();
-    case Tag::PIT: return abovePitSender.get();
-    case Tag::LEAF: return nullptr;
+    case Tag::SNAKE:
+        return aboveObstacleSender.get();
+    case Tag::LIANA:
+        return aboveLianaSender.get();
+    case Tag::FALL_BLOCK:
+        return aboveRedBlockSender.get();
+    case Tag::PIT:
+        return abovePitSender.get();
+    case Tag::LEAF:
+        return nullptr;
     }
     return nullptr;
 }
@@ -53,9 +58,7 @@ std::string MAboveObstacleTask::GetMessage() {
     return MTextsBySecParram::At(messPerSecondParram, secondParram);
 }
 
-std::string MAboveObstacleTask::GetShortMessage() {
-    return GetMessage();
-}
+std::string MAboveObstacleTask::GetShortMessage() { return GetMessage(); }
 
 void MAboveObstacleTask::SetSecParram(int v) {
     secondParram = v;

@@ -19,9 +19,7 @@
 
 namespace {
 
-std::string Key(int sID, const char* name) {
-    return engine::FormatInt(sID) + name;
-}
+std::string Key(int sID, const char* name) { return engine::FormatInt(sID) + name; }
 
 std::string Formatted(const std::string& format, int target) {
     std::optional<std::string> text = engine::FormatComposite(format, {engine::FormatInt(target)});
@@ -33,9 +31,7 @@ std::string Formatted(const std::string& format, int target) {
 
 MChallange::MChallange() = default;
 
-MChallange::MChallange(int sID) {
-    DeSerialize(sID);
-}
+MChallange::MChallange(int sID) { DeSerialize(sID); }
 
 MChallange::MChallange(int level, MTask* task, MSubTask* mSubTask, bool isPerRound, int stars)
     : instantTaskRef_(task), instantTsubTaskRef_(mSubTask) {
@@ -43,7 +39,8 @@ MChallange::MChallange(int level, MTask* task, MSubTask* mSubTask, bool isPerRou
     subValue_ = 1;
     limmit_ = 1;
     if (!task) return;
-    starReward_ = static_cast<float>(level >= task->forcePriceMinLvl && task->forcePrice != 0 ? task->forcePrice : stars);
+    starReward_ =
+        static_cast<float>(level >= task->forcePriceMinLvl && task->forcePrice != 0 ? task->forcePrice : stars);
     isPerRound_ = isPerRound && !task->globalOnly;
     const engine::AnimationCurve& curve = isPerRound_ ? task->progressLocalCurve : task->progressCurve;
     limmit_ = RoundLimmit(curve.Evaluate(static_cast<float>(level)));
@@ -96,9 +93,7 @@ bool MChallange::Compare(const MChallange& other) const {
     return taskRef_ == other.taskRef_ && subTaskRef_ == other.subTaskRef_;
 }
 
-std::string MChallange::GetProgress() {
-    return value_.ToString() + " / " + limmit_.ToString();
-}
+std::string MChallange::GetProgress() { return value_.ToString() + " / " + limmit_.ToString(); }
 
 void MChallange::GenSecParram() {
     MTask* task = taskRef_.get();

@@ -20,8 +20,7 @@ public:
     // A drawn challenge: target from the task's curve at the generation level, forced price, video skips.
     MChallange(int level, MTask* taskRef, MSubTask* mSubTask, bool isPerRound, int stars);
     // A challenge with a fixed target (the starting chain); level is not used.
-    MChallange(int level, MTask* taskRef, MSubTask* mSubTask, bool isPerRound, int stars, int limmit,
-               int secondParram);
+    MChallange(int level, MTask* taskRef, MSubTask* mSubTask, bool isPerRound, int stars, int limmit, int secondParram);
 
     // The target for a curve value: rounded up, then down to a step that grows with its size; at least 1.
     static int RoundLimmit(float curveValue);

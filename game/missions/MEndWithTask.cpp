@@ -20,9 +20,7 @@ std::string MEndWithTask::GetMessage() {
     return MTextsBySecParram::At(messPerSecondParram, secondParram);
 }
 
-std::string MEndWithTask::GetShortMessage() {
-    return GetMessage();
-}
+std::string MEndWithTask::GetShortMessage() { return GetMessage(); }
 
 void MEndWithTask::SetSecParram(int v) {
     secondParram = v;

@@ -22,9 +22,7 @@ std::string MHitEnemyWith::GetMessage() {
     return MTextsBySecParram::At(messPerSecondParram, secondParram);
 }
 
-std::string MHitEnemyWith::GetShortMessage() {
-    return GetMessage();
-}
+std::string MHitEnemyWith::GetShortMessage() { return GetMessage(); }
 
 void MHitEnemyWith::SetSecParram(int v) {
     int n = static_cast<int>(awailableAbility.size());

@@ -25,10 +25,18 @@ void MReward::PickReward() const {
     PlayerInfo* profile = PlayerInfo::Instance();
     if (!profile) return;
     switch (type) {
-    case Type::SOUL: profile->souls += v; break;
-    case Type::GEMS: profile->gems += v; break;
-    case Type::STARS: profile->AddStarAndSerrialize(static_cast<float>(v), false); break;
-    case Type::TROPHY: profile->trophy += v; break;
+    case Type::SOUL:
+        profile->souls += v;
+        break;
+    case Type::GEMS:
+        profile->gems += v;
+        break;
+    case Type::STARS:
+        profile->AddStarAndSerrialize(static_cast<float>(v), false);
+        break;
+    case Type::TROPHY:
+        profile->trophy += v;
+        break;
     case Type::CHARACTER: {
         AvatarController* avatars = AvatarController::Main();
         if (avatars && v >= 0 && v < avatars->Count())
@@ -37,7 +45,8 @@ void MReward::PickReward() const {
             SmartLogger::LogError("MReward: no character " + std::to_string(v));
         break;
     }
-    case Type::SKIN: break;
+    case Type::SKIN:
+        break;
     case Type::SKINPART: {
         SkinPartInfo* part = SkinController::IsExist() ? SkinController::Instance()->GetSkinPart(v) : nullptr;
         if (part)
@@ -52,7 +61,8 @@ void MReward::PickReward() const {
 RewardPanel* MReward::GetRewardPrefab(Type t) {
     if (!cacheLoaded) {
         cacheLoaded = true;
-        for (RewardPanel* p : engine::Resources::LoadAll<RewardPanel>(RewardPanel::kTemplatesPath)) Cache().push_back(p);
+        for (RewardPanel* p : engine::Resources::LoadAll<RewardPanel>(RewardPanel::kTemplatesPath))
+            Cache().push_back(p);
     }
     RewardPanel* found = nullptr;
     for (const engine::Ref<RewardPanel>& p : Cache())

@@ -14,8 +14,8 @@ void MRunWithSkinPartTask::CachedSecParram() {
     if (wasCached) return;
     wasCached = true;
     secondParram = std::max(secondParram, 1);
-    SkinPartInfo* part = SkinController::IsExist() ? SkinController::Instance()->GetSkinPartSkipPaid(secondParram)
-                                                   : nullptr;
+    SkinPartInfo* part =
+        SkinController::IsExist() ? SkinController::Instance()->GetSkinPartSkipPaid(secondParram) : nullptr;
     if (!part) {
         // No catalogue: the task names no part and counts nothing.
         SmartLogger::LogError("MRunWithSkinPartTask: no skin part for " + std::to_string(secondParram));

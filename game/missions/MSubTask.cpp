@@ -2,6 +2,7 @@
 
 #include "engine/core/Numbers.h"
 #include "engine/core/Reflect.h"
+#include "game/foundation/SmartLogger.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -27,10 +28,14 @@ void MSubTask::Build(std::span<MSubTask* const> loaded) {
 
 bool MSubTask::IsValid(float inputValue, float subValue) {
     switch (subCompare) {
-    case SubCompare::COMPARE_NOT_EQUAL: return inputValue != subValue;
-    case SubCompare::COMPARE_EQUAL: return inputValue == subValue;
-    case SubCompare::COMPARE_LESS: return inputValue < subValue;
-    case SubCompare::COMPARE_MORE: return inputValue > subValue;
+    case SubCompare::COMPARE_NOT_EQUAL:
+        return inputValue != subValue;
+    case SubCompare::COMPARE_EQUAL:
+        return inputValue == subValue;
+    case SubCompare::COMPARE_LESS:
+        return inputValue < subValue;
+    case SubCompare::COMPARE_MORE:
+        return inputValue > subValue;
     }
     return false;
 }
@@ -42,5 +47,10 @@ std::string MSubTask::ConvertVToStr(float v) {
 }
 
 std::string MSubTask::GetMessage(float subValue) {
-    return engine::FormatComposite(message, {ConvertVToStr(subValue)}).value_or("");
+    try {
+        return engine::FormatComposite(message, {ConvertVToStr(subValue)}).value_or("");
+    } catch (const std::exception& e) {
+        SmartLogger::LogError(std::string("MSubTask.GetMessage: ") + e.what());
+        return "";
+    }
 }

@@ -33,9 +33,7 @@ void MTask::Reflect(engine::ClassBuilder<engine::Component>& b) {
         .Field("islocilize", &MTask::islocilize);
 }
 
-bool MTask::IsValid(const MParameter& p) {
-    return p.mparram == mparram;
-}
+bool MTask::IsValid(const MParameter& p) { return p.mparram == mparram; }
 
 void MTask::GenSecparram() {
     int lo = engine::TruncToInt(secParramRange.x);
@@ -66,13 +64,9 @@ std::string MTask::GetShortMessage() {
     return shortMessage;
 }
 
-void MTask::SetSecParram(int v) {
-    secondParram = v;
-}
+void MTask::SetSecParram(int v) { secondParram = v; }
 
-int MTask::GetSecParram() {
-    return secondParram;
-}
+int MTask::GetSecParram() { return secondParram; }
 
 void MTask::Build(std::span<MTask* const> loaded) {
     if (loadID != -1) return;

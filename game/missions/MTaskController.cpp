@@ -90,13 +90,9 @@ void MTaskController::OnDestroyEnd() {
     ProfileHooks::saveChallenges = nullptr;
 }
 
-void MTaskController::Start() {
-    Deserialize();
-}
+void MTaskController::Start() { Deserialize(); }
 
-int MTaskController::PlayerLevel() {
-    return PlayerInfo::IsExist() ? PlayerInfo::Instance()->level() : 1;
-}
+int MTaskController::PlayerLevel() { return PlayerInfo::IsExist() ? PlayerInfo::Instance()->level() : 1; }
 
 // ---- every frame
 
@@ -121,8 +117,11 @@ void MTaskController::Update() {
         if (!c->isCompleted()) allCompleted = false;
     }
 
-    bool racing = GameController::IsExist() && GameController::Instance()->gameState == GameController::GameState::GAME_PLAY;
-    if (allCompleted && !racing) BuildChallanges(PlayerLevel());
+    bool racing =
+        GameController::IsExist() && GameController::Instance()->gameState == GameController::GameState::GAME_PLAY;
+    // With nothing left to hand out an empty list stays empty, rather than being rebuilt (and saved) each frame.
+    bool canBuild = !awailableGenericTasks.empty() || preDefTaskPointer < kChainLength;
+    if (allCompleted && !racing && (canBuild || !currentChallanges.empty())) BuildChallanges(PlayerLevel());
 
     for (std::shared_ptr<IMChallange> c : std::vector(challangeValidBySubs))
         if (MTask* task = c->taskRef()) task->TaskUpdate();
@@ -207,7 +206,8 @@ void MTaskController::Serialize() {
 void MTaskController::Deserialize() {
     int pointer = SPlayerPrefs::GetInt("preDefTaskPointer", 0);
     if (pointer < 0 || pointer > kChainLength) {
-        SmartLogger::LogError("MTaskController: saved chain pointer " + engine::FormatInt(pointer) + " is out of range");
+        SmartLogger::LogError("MTaskController: saved chain pointer " + engine::FormatInt(pointer) +
+                              " is out of range");
         pointer = std::clamp(pointer, 0, kChainLength);
     }
     preDefTaskPointer = pointer;
@@ -234,7 +234,8 @@ void MTaskController::Deserialize() {
         stack = std::clamp(stack, 0, kMaxSaved);
     }
     challangeLinearStack.clear();
-    for (int j = 0; j < stack; ++j) challangeLinearStack.push_back(engine::PlayerPrefs::GetInt("clst" + engine::FormatInt(j), -1));
+    for (int j = 0; j < stack; ++j)
+        challangeLinearStack.push_back(engine::PlayerPrefs::GetInt("clst" + engine::FormatInt(j), -1));
 
     if (currentChallanges.empty()) BuildChallanges(PlayerLevel());
     ReplaceCompletedChallanges();

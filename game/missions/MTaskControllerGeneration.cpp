@@ -10,38 +10,22 @@
 #include <algorithm>
 
 const MTaskController::ChainEntry MTaskController::kChain[kChainLength] = {
-    {"MakeJumpsTask", false, 1, 20, 0},
-    {"UseAbilityTask", false, 1, 5, 0},
-    {"CollectSoulTask", false, 1, 600, 0},
-    {"FinishWithTask", false, 1, 1, 3},
-    {"FinishRounds", false, 1, 3, 0},
-    {"MakeDoubleJumpsTask", false, 1, 20, 0},
-    {"RunWithAnotherHaircut", false, 1, 1, 0},
-    {"DoKillsTask", false, 1, 10, 0},
-    {"CollectAbilityTask", false, 1, 60, 0},
-    {"CollectGemsTask", false, 1, 3, 0},
-    {"FinishRounds", false, 1, 5, 0},
-    {"CollectSoulTask", true, 1, 320, 0},
-    {"JumpAboveObstacleTask", false, 1, 20, 1},
-    {"CollectEnemySoulTask", false, 1, 10, 0},
-    {"CollectSoulTask", false, 1, 1400, 0},
-    {"CollectAbilityTask", true, 1, 25, 0},
-    {"JumpAboveObstacleTask", false, 1, 10, 3},
-    {"CollectTrophy", false, 1, 20, 0},
-    {"JumpAboveEnemyTask", false, 1, 100, 0},
-    {"WinRounds", false, 2, 5, 0},
-    {"CollectSoulTask", false, 1, 2000, 0},
-    {"DoDiesTask", false, 2, 15, 0},
-    {"MRunWithSkinPartTask", false, 2, 1, 33},
-    {"JumpAboveObstacleTask", false, 1, 20, 2},
-    {"WinRoundsinRow", false, 2, 3, 0},
-    {"FinishWithTask", false, 2, 1, 1},
-    {"CollectSoulTask", false, 2, 5000, 0},
-    {"TotalTrophy", false, 3, 150, 0},
-    {"DoKillsTaskWith", false, 2, 10, 0},
-    {"MakeJumpsTask", false, 2, 500, 0},
-    {"CollectBigBoostTask", false, 2, 20, 0},
-    {"CollectAbilityTask", false, 2, 300, 0},
+    {"MakeJumpsTask", false, 1, 20, 0},         {"UseAbilityTask", false, 1, 5, 0},
+    {"CollectSoulTask", false, 1, 600, 0},      {"FinishWithTask", false, 1, 1, 3},
+    {"FinishRounds", false, 1, 3, 0},           {"MakeDoubleJumpsTask", false, 1, 20, 0},
+    {"RunWithAnotherHaircut", false, 1, 1, 0},  {"DoKillsTask", false, 1, 10, 0},
+    {"CollectAbilityTask", false, 1, 60, 0},    {"CollectGemsTask", false, 1, 3, 0},
+    {"FinishRounds", false, 1, 5, 0},           {"CollectSoulTask", true, 1, 320, 0},
+    {"JumpAboveObstacleTask", false, 1, 20, 1}, {"CollectEnemySoulTask", false, 1, 10, 0},
+    {"CollectSoulTask", false, 1, 1400, 0},     {"CollectAbilityTask", true, 1, 25, 0},
+    {"JumpAboveObstacleTask", false, 1, 10, 3}, {"CollectTrophy", false, 1, 20, 0},
+    {"JumpAboveEnemyTask", false, 1, 100, 0},   {"WinRounds", false, 2, 5, 0},
+    {"CollectSoulTask", false, 1, 2000, 0},     {"DoDiesTask", false, 2, 15, 0},
+    {"MRunWithSkinPartTask", false, 2, 1, 33},  {"JumpAboveObstacleTask", false, 1, 20, 2},
+    {"WinRoundsinRow", false, 2, 3, 0},         {"FinishWithTask", false, 2, 1, 1},
+    {"CollectSoulTask", false, 2, 5000, 0},     {"TotalTrophy", false, 3, 150, 0},
+    {"DoKillsTaskWith", false, 2, 10, 0},       {"MakeJumpsTask", false, 2, 500, 0},
+    {"CollectBigBoostTask", false, 2, 20, 0},   {"CollectAbilityTask", false, 2, 300, 0},
 };
 
 void MTaskController::MakeGenerationState() {
@@ -56,8 +40,8 @@ void MTaskController::MakeGenerationState() {
             preDefTaskChain.push_back(nullptr);
             continue;
         }
-        preDefTaskChain.push_back(std::make_shared<MChallange>(0, task, nullptr, row.perRound, row.stars, row.target,
-                                                               row.secondParram));
+        preDefTaskChain.push_back(
+            std::make_shared<MChallange>(0, task, nullptr, row.perRound, row.stars, row.target, row.secondParram));
     }
     challangeStack.clear();
     for (int tier = 1; tier <= maxStarPerChallange; ++tier) challangeStack[tier] = {};
@@ -115,9 +99,7 @@ int MTaskController::StarTiers(int level, int maxStar) {
     return std::max(1, std::min(level / 5 + 1, maxStar));
 }
 
-int MTaskController::GenerationLevel(int level, int tiers, int stars) {
-    return level / std::max(1, tiers + 1 - stars);
-}
+int MTaskController::GenerationLevel(int level, int tiers, int stars) { return level / std::max(1, tiers + 1 - stars); }
 
 int MTaskController::WalkPastRecent(int p, int candidates, const std::vector<int>& recent) {
     if (candidates <= 0) return 0;

@@ -4,6 +4,4 @@
 
 ENGINE_REGISTER(RewardPanel);
 
-void RewardPanel::Reflect(engine::ClassBuilder<engine::Component>& b) {
-    b.Field("type", &RewardPanel::type);
-}
+void RewardPanel::Reflect(engine::ClassBuilder<engine::Component>& b) { b.Field("type", &RewardPanel::type); }

@@ -9,6 +9,11 @@
 #include "game/missions/MRunWithDifferentHair.h"
 #include "game/missions/MRunWithSkinPartTask.h"
 
+#include "engine/core/Instantiate.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "game/racers/CharSuppColliderData.h"
+
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -149,6 +154,39 @@ TEST_F(ContentTest, EveryTextExistsInBothLanguages) {
         }
     }
     EXPECT_EQ(engine::LayerMask::NameToLayer("BackGroundPlate"), 11);
+}
+
+TEST_F(ContentTest, TheShippedObstacleSensorSeesAJumpOverShippedSpikes) {
+    StartRun();
+    MTaskController* c = StartController();
+    // A racer as tall as the road's racers, its origin at its middle, standing on the ground at y 0.
+    engine::GameObject* go = engine::GameObject::Create("Local");
+    go->transform()->SetPosition({-4, 0.8f, 0});
+    auto* racer = go->AddComponent<CharAvatar>();
+    racer->isLocalPlayer = true;
+    racer->photonID = 1;
+    racer->characterState = CharAvatar::CharacterState::RUN;
+    go->AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Kinematic);
+    go->AddComponent<engine::BoxCollider2D>()->SetSize({0.6f, 1.6f});
+    go->AddComponent<CharSuppColliderData>()->myCharAvatar = racer;
+    PhotonController::Instance()->myAvatar = racer;
+    engine::Instantiate(engine::Resources::Load("Enviroment/EnviromentHolder/Spikes"));
+
+    MTask* jumpAbove = c->awailableTasksByName["JumpAboveObstacleTask"].get();
+    auto ch = std::make_shared<MChallange>(0, jumpAbove, nullptr, false, 1, 20, static_cast<int>(Tag::OBSTACLE));
+    ch->Activate(c->taskHolder.get());
+    c->currentChallanges.push_back(ch);
+    c->UpdateTaskAllow();
+    c->BeginRace();
+    // Run up on the ground, jump over at 1.2 above it, land beyond.
+    for (float x = -4; x < 4; x += 0.25f) {
+        bool over = x > -1.5f && x < 1.5f;
+        racer->isGroundRiched = !over;
+        go->transform()->SetPosition({x, over ? 2.0f : 0.8f, 0});
+        Frames();
+    }
+    EXPECT_EQ(ch->GetValue(), 1);
+    EXPECT_EQ(racer->characterState, CharAvatar::CharacterState::RUN);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "game/multiplayer/PhotonLobbyData.h"
 #include "game/racers/CharStatistic.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,19 @@ public:
     engine::Vector3 syncRespawnPos;
     bool isResurecting = false;
     DeathType lastDeathType = DeathType::NONE;
+
+    // ---- what the challenge detectors use ----
+    // Raised with photonID on every first jump (jump counter 1, not flying); subscribers are added and
+    // never removed, so each one checks that its receiver still lives.
+    using OnCharacterEvent = std::function<void(int photonID)>;
+    std::vector<OnCharacterEvent> onJumpStartEvent;
+    // Rising in a jump; the state machine keeps it.
+    bool isJumpingUp = false;
+    bool IsJumpingUp() const { return isJumpingUp; }
+    void RaiseJumpStart() {
+        for (size_t i = 0; i < onJumpStartEvent.size(); ++i)
+            if (onJumpStartEvent[i]) onJumpStartEvent[i](photonID);
+    }
 
     // Driven on this client: the local player's racer or a bot this client runs.
     bool IsDrivenHere() const { return isLocalPlayer || isBot; }

@@ -156,13 +156,13 @@ TEST_F(OnlineTest, AFollowerStartsOnTheMastersEventOnly) {
     nettest::Peer master, other;
     Serve(net, {&master, &other});
     UseServer(net.Server().Port());
+    g.Start(3, 500); // league 0: "1.0"; the managers' slow first frame comes before any connection
     ASSERT_TRUE(master.client.Connect("127.0.0.1", net.Server().Port(), "1.0"));
     ASSERT_TRUE(Until([&] { return master.client.State() == engine::NetState::ConnectedToMaster; }));
     master.client.CreateRoom("", {.maxPlayers = 3});
     ASSERT_TRUE(Until([&] { return master.client.InRoom(); }));
     master.client.SetRoomProperties({{"C0", Value(int32_t{2})}});
 
-    g.Start(3, 500); // league 0: "1.0"
     g.game->gameState = State::GAME_LOBBY;
     g.photon->MakeRandomConnection(true);
     ASSERT_TRUE(Until([&] { return g.photon->myAvatar && NetClient::Main().InRoom(); }));
@@ -201,11 +201,11 @@ TEST_F(OnlineTest, ARefusedConnectGivesCcuModeAndOfflinePlayWithBots) {
     ASSERT_TRUE(net.Started());
     nettest::Peer first;
     Serve(net, {&first});
+    g.Start(3); // the managers' slow first frame comes before any connection
     ASSERT_TRUE(first.client.Connect("127.0.0.1", net.Server().Port(), "1.1")); // the one place there is
     ASSERT_TRUE(Until([&] { return first.client.State() == engine::NetState::ConnectedToMaster; }));
     UseServer(net.Server().Port(), net.Server().HttpPort());
 
-    g.Start(3);
     g.game->gameState = State::GAME_LOBBY;
     g.photon->MakeRandomConnection(true);
     ASSERT_TRUE(Until([&] { return g.photon->ccuMode(); }));

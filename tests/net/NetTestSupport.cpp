@@ -46,15 +46,14 @@ server::RoomServerConfig NetFixture::DefaultConfig() {
     config.userCap = 64;
     config.maxPerAddress = 0; // every test client comes from loopback
     config.loadBudget = 2.0;  // off: the clients share the server's thread here, so its load means nothing
-    config.timeoutMs = 1000;
+    config.timeoutMs = kTransportTimeoutMs;
     config.maxMessagesPerSecond = 10000;
     return config;
 }
 
 NetFixture::NetFixture(server::RoomServerConfig config) {
-    // Clients give up on a silent server quickly here, as the server does on a silent client.
-    engine::Settings::Set("net.timeout_ms", 1000);
-    engine::Settings::Set("net.connect_timeout_ms", 2000);
+    engine::Settings::Set("net.timeout_ms", kTransportTimeoutMs);
+    engine::Settings::Set("net.connect_timeout_ms", kTransportTimeoutMs);
     server_ = std::make_unique<server::RoomServer>(std::move(config));
     started_ = server_->Start();
 }

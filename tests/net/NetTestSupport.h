@@ -137,6 +137,11 @@ struct RawClient {
 // needs no threads. Waits are bounded poll loops that service the network.
 class NetFixture {
 public:
+    // One thread services the server and every client, so a slow stretch of the test (a frame that
+    // builds a level, a busy machine) stops both ends of every connection at once and looks like
+    // silence to both. The transport timeouts are far above any such stall; tests of timeouts set
+    // their own.
+    static constexpr int kTransportTimeoutMs = 10000;
     explicit NetFixture(server::RoomServerConfig config = DefaultConfig());
     static server::RoomServerConfig DefaultConfig();
 

@@ -343,15 +343,27 @@ TEST_F(RoomService, ClientsAgreeOnTheNetworkTime) {
     EXPECT_LT(a.client.Ping(), 100);
 }
 
-TEST_F(RoomService, AKilledClientIsSeenAsLeft) {
-    Peer& a = InRoom("kill");
-    Peer& b = InRoom("kill");
+TEST(RoomServiceTimeout, AKilledClientIsSeenAsLeft) {
+    Log::SetEcho(false);
+    // The server's transport timeout is what notices a crashed client: short here, and waited for with room.
+    auto config = NetFixture::DefaultConfig();
+    config.timeoutMs = 2000;
+    NetFixture net(config);
+    ASSERT_TRUE(net.Started());
+    Peer& a = net.NewPeer();
+    Peer& b = net.NewPeer();
+    for (Peer* p : {&a, &b}) {
+        ASSERT_TRUE(net.Connect(*p));
+        p->client.JoinOrCreateRoom("kill");
+        ASSERT_TRUE(net.PumpUntil([&] { return p->client.InRoom(); }));
+    }
     NetView* bRacer = b.client.Instantiate("Racer", {}, {});
-    ASSERT_TRUE(Wait([&] { return a.View(bRacer->ViewId()) != nullptr; }));
+    ASSERT_TRUE(net.PumpUntil([&] { return a.View(bRacer->ViewId()) != nullptr; }));
     b.client.AbandonConnection(); // as a crashed process: no word to the server
-    ASSERT_TRUE(Wait([&] { return a.recorder.Has("gone 2"); }));
+    ASSERT_TRUE(net.PumpUntil([&] { return a.recorder.Has("gone 2"); }, 30));
     EXPECT_TRUE(a.View(bRacer->ViewId())->destroyed);
     EXPECT_EQ(a.client.CurrentRoom()->PlayerCount(), 1);
+    Log::SetEcho(true);
 }
 
 TEST(RoomServiceCap, TheUserCapRefusesWithItsCause) {

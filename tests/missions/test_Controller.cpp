@@ -252,6 +252,8 @@ TEST_F(ControllerTest, BadSavedCountsAreBounded) {
 
 TEST_F(ControllerTest, NothingIsRebuiltDuringARace) {
     MTaskController* c = StartController();
+    GameController::Instance();
+    Frames(); // the controller's first frame shows the main menu; the race comes after it
     GameController::Instance()->gameState = GameController::GameState::GAME_PLAY;
     for (const auto& ch : std::vector(c->currentChallanges)) ch->Skip();
     IMChallange* old = c->GetChallange(0);

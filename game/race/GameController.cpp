@@ -97,3 +97,13 @@ CharAvatar* GameController::MakeRacer(int characterID, bool bot) {
     }
     return object ? object->GetComponent<CharAvatar>() : nullptr;
 }
+
+// Filled by the race flow: the minimal bodies the racers' state machine needs until the flow is built.
+
+void GameController::StartRunAction() {
+    if (!PhotonController::IsExist()) return;
+    for (CharAvatar* racer : PhotonController::Instance()->Racers())
+        if (racer->characterState == CharAvatar::CharacterState::IDLE) racer->BeginRunAction();
+}
+
+void GameController::FinishRace() {}

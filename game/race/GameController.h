@@ -58,6 +58,12 @@ public:
 
     void AfterInitInstance() override {}
 
+    // ---- filled by the race flow ----
+    // Begins the run of every racer on this client (a START from another client pulls this one along).
+    void StartRunAction();
+    // The local player's racer finished: the race's booking.
+    void FinishRace();
+
     static void Reflect(engine::ClassBuilder<engine::Component>& b);
 
 private:

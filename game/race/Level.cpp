@@ -14,3 +14,9 @@ void Level::ActivateFinishTimer() {
     finishTimerRunning = true;
     finishTimer = kFinishTime;
 }
+
+// Filled by the level: the minimal bodies the racers' finish needs until the level is built.
+
+int Level::GetAvailableFinishPlace() { return ++finishedCount; }
+
+void Level::SetIntoFinishPlace(CharAvatar*) {}

@@ -23,6 +23,7 @@
 #include "game/race/MainCamera.h"
 #include "game/racers/SoulFly.h"
 #include "game/racers/SoulResurect.h"
+#include "game/racers/TapController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -630,6 +631,8 @@ void CharAvatar::Start() {
             v->RPCWithArgs("SendLobbyData", engine::RpcTarget::OthersBuffered, photonLobbyData.ToLobbyArgs());
         UsePhotonLobbyData();
     }
+    // The local player's racer is what touches drive; the touch manager comes with it.
+    if (isLocalPlayer && drivenHere) TapController::Instance();
     if (startAsSoul) {
         SetResurectLook();
         StartIdleAction();

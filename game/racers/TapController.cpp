@@ -18,7 +18,9 @@
 
 ENGINE_REGISTER(TapController);
 
-void TapController::Reflect(engine::ClassBuilder<engine::Component>& b) { b.Field("myCamera", &TapController::myCamera); }
+void TapController::Reflect(engine::ClassBuilder<engine::Component>& b) {
+    b.Field("myCamera", &TapController::myCamera);
+}
 
 void TapController::SetTapEnable(bool isEnable) {
     isTapEnable = isEnable;
@@ -44,8 +46,7 @@ engine::Vector3 TapController::GetScreenToSceneCoord(engine::Vector3 screenCoord
 
 engine::Vector3 TapController::GetTapInSceneCoord() const {
     engine::Camera* camera = myCamera.get();
-    return camera ? hPlane.HitPointOrZero(camera->ScreenPointToRay(engine::Input::mousePosition()))
-                  : engine::Vector3{};
+    return camera ? hPlane.HitPointOrZero(camera->ScreenPointToRay(engine::Input::mousePosition())) : engine::Vector3{};
 }
 
 // The race's scene is 2D: the first collider under the pointer's point on the plane.
@@ -71,7 +72,8 @@ void TapController::Update() {
             auto tracked = touchesList.find(touch.fingerId);
             if (tracked != touchesList.end()) {
                 TouchData data = tracked->second;
-                const bool over = touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled;
+                const bool over =
+                    touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled;
                 if (over && data.isSwipeDown) {
                     touchesList.erase(tracked);
                 } else if (!over && data.isSwipeDown) {

@@ -13,7 +13,7 @@ public:
 
     float clampFixSpeed = 1.0f;
     float maxErrorDst = 2.5f;
-    bool isYSync = false; // rewritten by the racer every frame
+    bool isYSync = false;                          // rewritten by the racer every frame
     float startSyncDelay = kDefaultStartSyncDelay; // the start phase of a run, in seconds
     float startSyncTime = 0.0f;
     bool isSyncEnable = true;

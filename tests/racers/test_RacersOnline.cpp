@@ -30,7 +30,8 @@ protected:
         if (nettest::TestView* view = peer.View(viewId))
             for (const auto& call : view->calls)
                 if (call.method == CharAvatar::SEND_CHANGING_STATE && call.args.size() == 2)
-                    out.emplace_back(call.args[0].As<int32_t>().value_or(-99), call.args[1].As<int32_t>().value_or(-99));
+                    out.emplace_back(call.args[0].As<int32_t>().value_or(-99),
+                                     call.args[1].As<int32_t>().value_or(-99));
         return out;
     }
 
@@ -91,8 +92,7 @@ TEST_F(RacersOnline, StatesAreMirroredFromTheDriverOnlyAndTheFirstStartPullsTheO
     engine::Log::Clear();
     mine->immortalPeriod = 0; // past the arrival's immortality
     Until([&] { return !mine->isResurecting; }, 2);
-    peer.client.Rpc(myView, CharAvatar::SEND_CHANGING_STATE, engine::RpcTarget::Others,
-                    StateArgs(CState::DIE, 1));
+    peer.client.Rpc(myView, CharAvatar::SEND_CHANGING_STATE, engine::RpcTarget::Others, StateArgs(CState::DIE, 1));
     peer.client.Rpc(myView, CharAvatar::RECIVE_SYNC_RESPAWN_POS, engine::RpcTarget::Others,
                     {Value(engine::Vector3{99, 99, 0})});
     ASSERT_TRUE(Until([&] { return LogHas("ReciveSyncRespawnPos for racer"); }));

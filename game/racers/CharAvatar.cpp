@@ -1,6 +1,7 @@
 #include "game/racers/CharAvatar.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
@@ -46,7 +47,8 @@ void CharAvatar::Reflect(engine::ClassBuilder<engine::Component>& b) {
         .Field("jumpHeight", &CharAvatar::jumpHeight)
         .Field("secondJumpHeight", &CharAvatar::secondJumpHeight)
         .Field("maxFallSpeed", &CharAvatar::maxFallSpeed)
-        .Field("startAsSoul", &CharAvatar::startAsSoul);
+        .Field("startAsSoul", &CharAvatar::startAsSoul)
+        .Field("audioAvaGroupType", &CharAvatar::audioAvaGroupType);
     b.Method(SEND_LOBBY_DATA, &CharAvatar::SendLobbyData)
         .Method(SEND_CHANGING_STATE, &CharAvatar::SendChangingState)
         .Method(RECIVE_SYNC_RESPAWN_POS, &CharAvatar::ReciveSyncRespawnPos)
@@ -346,6 +348,8 @@ void CharAvatar::DieEntry(int additional) {
         if (visible) EnableDoll({0.0f, lastDeathType == Death::WALL_DEATH ? vy - 0.2f : 0.0f});
         if (area) lastStateDuration -= delay; // the fall area lengthens the death
     }
+    if (SoundController::IsExist() && (isLocalPlayer || lastDeathType != Death::NONE))
+        SoundController::Instance()->SetDieAudioBy(audioFxSource.get(), avaAudioGroup, isLocalPlayer);
 }
 
 void CharAvatar::ResurectEntry() {
@@ -584,6 +588,12 @@ int CharAvatar::DriverActor() const {
 }
 
 void CharAvatar::Awake() {
+    // The sounds come from the game's sound set; a racer made without one (a bare test scene) is silent.
+    if (SoundController* sound = SoundController::IsExist() ? SoundController::Instance() : nullptr) {
+        audioSource = sound->CreateSceneAudio(gameObject());
+        audioFxSource = sound->CreateSceneAudio(gameObject());
+        avaAudioGroup = sound->GetAvaAudioGroup(audioAvaGroupType);
+    }
     for (engine::Transform* child : transform()->children())
         if (!myAnimator)
             if (auto* animator = child->gameObject()->GetComponent<engine::Animator>()) myAnimator = animator;

@@ -5,6 +5,7 @@
 #include "engine/core/Enum.h"
 #include "engine/core/Object.h"
 #include "engine/core/Vector3.h"
+#include "game/foundation/SoundController.h"
 #include "game/multiplayer/PhotonLobbyData.h"
 #include "game/racers/CharStatistic.h"
 
@@ -18,6 +19,7 @@ class SoulResurect;
 class SyncAbstract;
 namespace engine {
 class Animator;
+class AudioSource;
 class Rigidbody2D;
 } // namespace engine
 
@@ -118,6 +120,11 @@ public:
     engine::Ref<engine::Rigidbody2D> myRigitBody2D;
     engine::Ref<SyncAbstract> posSync;
     OnCharacterEvent onJumpStartEvent, onJumpEndEvent, onResurectEvent;
+    // Movement sounds, and death and hit sounds, in the racer's voice.
+    engine::Ref<engine::AudioSource> audioSource;
+    engine::Ref<engine::AudioSource> audioFxSource;
+    SoundController::AudioGroupType audioAvaGroupType = SoundController::GROUP_MALE;
+    SoundController::AvaAudioGroup avaAudioGroup;
     // The look the state machine sets: the body's alpha and the resurrection blend ("_Mask"); the racer's
     // body puts them on its materials.
     float alpha = 1.0f;

@@ -3,6 +3,9 @@
 
 #include "tests/racers/RacerFixture.h"
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioOutput.h"
+#include "game/foundation/SoundController.h"
 #include "game/race/FallDownArea.h"
 #include "game/racers/SoulFly.h"
 #include "game/racers/SoulResurect.h"
@@ -207,6 +210,27 @@ TEST_F(RacerStates, AFallAreaDeathWaitsItsDelayThenTheRacerComesBackImmortalAtIt
     EXPECT_FLOAT_EQ(r->alpha, 1.0f);
     EXPECT_TRUE(r->IsCanBeShotAt());
     EXPECT_TRUE(r->DieAction(Death::NONE));
+}
+
+TEST_F(RacerStates, TheLocalRacersDeathAlwaysSoundsAnotherRacersOnlyForAnObstacle) {
+    engine::NullAudioOutput& out = engine::AudioSystem::Get().UseNullOutput();
+    ASSERT_NE(SoundController::Instance(), nullptr);
+    MakeLevel();
+    auto died = [&](CharAvatar* r, Death how) {
+        const size_t before = out.PlayedClip("voice_male_die_1").size() + out.PlayedClip("voice_male_die_2").size();
+        r->DieAction(how);
+        Frames();
+        return out.PlayedClip("voice_male_die_1").size() + out.PlayedClip("voice_male_die_2").size() > before;
+    };
+    CharAvatar* bot = Runner("Bot");
+    bot->isLocalPlayer = false;
+    bot->isBot = true;
+    EXPECT_FALSE(died(bot, Death::NONE)) << "an ability's kill of another racer is silent";
+    CharAvatar* other = Runner("Other");
+    other->isLocalPlayer = false;
+    other->isBot = true;
+    EXPECT_TRUE(died(other, Death::FALL_DEATH));
+    EXPECT_TRUE(died(Runner("Local"), Death::NONE)) << "forced past the limit on the others' sounds";
 }
 
 TEST_F(RacerStates, ADeathOutOfViewShowsNoSoulAndHidesTheRacer) {

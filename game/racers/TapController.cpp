@@ -71,13 +71,13 @@ void TapController::Update() {
             if (events && events->IsPointerOverGameObject(touch.fingerId)) continue;
             auto tracked = touchesList.find(touch.fingerId);
             if (tracked != touchesList.end()) {
-                TouchData data = tracked->second;
+                TouchData& data = tracked->second;
                 const bool over =
                     touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled;
                 if (over && data.isSwipeDown) {
                     touchesList.erase(tracked);
                 } else if (!over && data.isSwipeDown) {
-                    data.currentSwipePos = {touch.position.x / w, touch.position.y / h};
+                    data.currentSwipePos = {touch.position.x / w, touch.position.y / h}; // kept for its readers
                 }
                 // A new touch on a finger still tracked (its end was never seen) starts afresh.
                 if (touch.phase == engine::TouchPhase::Began) {

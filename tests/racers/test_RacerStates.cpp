@@ -6,7 +6,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioOutput.h"
 #include "game/foundation/SoundController.h"
+#include "engine/render/Camera.h"
 #include "game/race/FallDownArea.h"
+#include "game/race/MainCamera.h"
 #include "game/racers/SoulFly.h"
 #include "game/racers/SoulResurect.h"
 
@@ -294,6 +296,26 @@ TEST_F(RacerStates, AFinishTakesTheNextPlaceAndAForceFinishTheRunningPlace) {
     EXPECT_EQ(late->characterState, State::FINISH);
     EXPECT_EQ(late->finishPlace, 5);
     EXPECT_EQ(level->finishedCount, 2) << "a forced finish takes no place of the level";
+}
+
+TEST_F(RacerStates, AFinishedRacerIsHeldNoLowerThanJustBelowTheCameraRail) {
+    MakeLevel();
+    engine::GameObject* go = engine::GameObject::Create("Main Camera");
+    go->SetActive(false);
+    go->AddComponent<engine::Camera>();
+    auto* camera = go->AddComponent<MainCamera>();
+    go->SetActive(true);
+    camera->cameraRail = engine::AnimationCurve::Linear(0, 2, 100, 2);
+    GameController::Instance()->mainCamera = camera;
+    CharAvatar* r = Runner("Finisher", {10, 5});
+    r->SetFinishAction();
+    Frames();
+    EXPECT_FLOAT_EQ(Y(r), 5) << "above the rail it is left alone";
+    EXPECT_FALSE(r->myRigitBody2D->isKinematic());
+    r->transform()->SetPosition({10, -4, 0});
+    Frames();
+    EXPECT_FLOAT_EQ(Y(r), 1);
+    EXPECT_TRUE(r->myRigitBody2D->isKinematic());
 }
 
 TEST_F(RacerStates, AMirrorCopyAppliesMessagesAndDecidesNothing) {

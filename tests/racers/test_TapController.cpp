@@ -70,6 +70,7 @@ TEST_F(Taps, AHeldFingerActsOnceAndAThirdFingerIsIgnored) {
         Frame();
     }
     EXPECT_EQ(jumps, 1);
+    EXPECT_FLOAT_EQ(taps->touchesList.at(1).currentSwipePos.x, 900.0f / 1200.0f) << "the finger's latest place";
 
     engine::Input::InjectTouchDown(2, {100, 300});
     engine::Input::InjectTouchDown(3, {150, 300});

@@ -3,6 +3,10 @@
 
 #include "tests/racers/RacerFixture.h"
 
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/Texture2D.h"
 #include "game/racers/MorphPortal.h"
 #include "game/racers/SoulFly.h"
 #include "game/racers/SoulResurect.h"
@@ -135,6 +139,34 @@ TEST_F(Souls, EachRivalDrawsFromACoreOnceAndNeverTheOwnerOrAStarter) {
     CharAvatar* other = Runner("Other", {0, 0});
     touch(other);
     EXPECT_EQ(draws.size(), 1u);
+}
+
+TEST_F(Souls, APictureOfADeathSoulInFlightAndAnArrivingSoul) {
+    engine::Screen::SetResolution(640, 360);
+    engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+    auto* camera = cam->AddComponent<engine::Camera>();
+    camera->fieldOfView = 40;
+    engine::Color::TryParseHtml("#1B2440", camera->skyTopColor);
+    engine::Color::TryParseHtml("#3C4E7A", camera->skyBottomColor);
+    cam->transform()->SetPosition({0, 1, -12});
+    CharAvatar* dead = Runner("Dead", {-3, 0});
+    dead->photonLobbyData.color = engine::Color(1.0f, 0.55f, 0.2f);
+    CharAvatar* arriving = Racer("Arriving", {3, 0});
+    arriving->photonLobbyData.color = engine::Color(0.3f, 0.9f, 1.0f);
+    SoulResurect::Spawn(dead, {1, 2, 0}, 1.5f);
+    SoulResurect::SpawnFly(arriving, {-5, 1.5f, 0}, 1.2f);
+    RunFor(0.8f);
+    engine::Texture2D picture = engine::ScreenCapture::CaptureScreenshotAsTexture();
+    EXPECT_TRUE(picture.SavePNG("racers_souls.png"));
+    int warm = 0, cool = 0;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2) {
+            engine::Color32 p = picture.GetPixel32(x, y);
+            if (p.r > 150 && p.r > p.b + 60) ++warm;
+            if (p.b > 150 && p.g > 150 && p.r < p.b - 40) ++cool;
+        }
+    EXPECT_GT(warm, 20) << "the death soul glows in its racer's colour";
+    EXPECT_GT(cool, 20) << "and so does the arriving one";
 }
 
 TEST_F(Souls, ThePortalGrowsToItsSizeAndShrinksAway) {

@@ -19,15 +19,16 @@ protected:
         return FramesUntil(done, seconds, [this] {
             net.Server().Service(0);
             peer.client.Service();
+            late.client.Service();
         });
     }
     static ValueList StateArgs(CState state, int additional = 0) {
         return {Value(int32_t{static_cast<int>(state)}), Value(int32_t{additional})};
     }
     // The calls of that method the peer received on a view, as [state, additional] pairs.
-    std::vector<std::pair<int, int>> StatesAtPeer(int viewId) {
+    std::vector<std::pair<int, int>> StatesAtPeer(int viewId, nettest::Peer* at = nullptr) {
         std::vector<std::pair<int, int>> out;
-        if (nettest::TestView* view = peer.View(viewId))
+        if (nettest::TestView* view = (at ? at : &peer)->View(viewId))
             for (const auto& call : view->calls)
                 if (call.method == CharAvatar::SEND_CHANGING_STATE && call.args.size() == 2)
                     out.emplace_back(call.args[0].As<int32_t>().value_or(-99),
@@ -37,6 +38,7 @@ protected:
 
     nettest::NetFixture net;
     nettest::Peer peer;
+    nettest::Peer late;
 };
 
 TEST_F(RacersOnline, StatesAreMirroredFromTheDriverOnlyAndTheFirstStartPullsTheOthers) {
@@ -45,10 +47,10 @@ TEST_F(RacersOnline, StatesAreMirroredFromTheDriverOnlyAndTheFirstStartPullsTheO
     engine::Settings::Set("net.port", net.Server().Port());
     ASSERT_TRUE(peer.client.Connect("127.0.0.1", net.Server().Port(), "1.1"));
     ASSERT_TRUE(Until([&] { return peer.client.State() == engine::NetState::ConnectedToMaster; }));
-    peer.client.CreateRoom("", {.maxPlayers = 2});
+    peer.client.CreateRoom("", {.maxPlayers = 3});
     ASSERT_TRUE(Until([&] { return peer.client.InRoom(); }));
 
-    g.Start(2);
+    g.Start(3);
     g.game->gameState = State::GAME_LOBBY;
     g.photon->MakeRandomConnection(true);
     ASSERT_TRUE(Until([&] { return g.photon->myAvatar && NetClient::Main().InRoom(); }));
@@ -110,6 +112,15 @@ TEST_F(RacersOnline, StatesAreMirroredFromTheDriverOnlyAndTheFirstStartPullsTheO
     EXPECT_EQ(peer.recorder.events[0].code, 3);
     EXPECT_EQ(peer.recorder.events[0].content, Value(int32_t{mine->photonID}));
     ASSERT_TRUE(Until([&] { return StatesAtPeer(myView).back() == std::pair<int, int>{8, 0}; }));
+
+    // A client joining now passes its copy through every change so far, in order.
+    ASSERT_TRUE(late.client.Connect("127.0.0.1", net.Server().Port(), "1.1"));
+    ASSERT_TRUE(Until([&] { return late.client.State() == engine::NetState::ConnectedToMaster; }));
+    late.client.JoinRandomRoom();
+    ASSERT_TRUE(Until([&] { return late.client.InRoom(); }));
+    const std::vector<std::pair<int, int>> sent = StatesAtPeer(myView);
+    ASSERT_TRUE(Until([&] { return StatesAtPeer(myView, &late).size() >= sent.size(); }));
+    EXPECT_EQ(StatesAtPeer(myView, &late), sent);
 }
 
 } // namespace

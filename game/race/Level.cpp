@@ -17,3 +17,9 @@ void Level::ActivateFinishTimer() {
 
 // Filled by the level
 void Level::Clear() {}
+
+// Filled by the level: the minimal bodies the racers' finish needs until the level is built.
+
+int Level::GetAvailableFinishPlace() { return ++finishedCount; }
+
+void Level::SetIntoFinishPlace(CharAvatar*) {}

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "engine/anim/AnimationCurve.h"
 #include "engine/core/Component.h"
 #include "engine/core/Enum.h"
 #include "engine/core/Object.h"
 #include "engine/core/Vector3.h"
+#include "game/foundation/SoundController.h"
 #include "game/multiplayer/PhotonLobbyData.h"
 #include "game/racers/CharStatistic.h"
 
@@ -13,6 +15,13 @@
 
 class EnvObject;
 class FallDownArea;
+class SoulResurect;
+class SyncAbstract;
+namespace engine {
+class Animator;
+class AudioSource;
+class Rigidbody2D;
+} // namespace engine
 
 // The racer. Its state machine, movement, look and messages grow here; the roster, the road and the
 // race flow already read the fields below.
@@ -22,6 +31,17 @@ class CharAvatar : public engine::Component {
 public:
     enum class CharacterState { NONE = 0, IDLE, RUN, JUMP, SLIDE, DIE, RESURECT, END_RESURECT, FINISH, START };
     enum class DeathType { NONE = 0, JUMP_DEATH, FALL_DEATH, WALL_DEATH };
+
+    // A racer's event, with its photonID.
+    using OnCharacterEvent = std::function<void(int photonID)>;
+
+    static constexpr const char* SEND_LOBBY_DATA = "SendLobbyData";
+    static constexpr const char* SEND_CHANGING_STATE = "SendChangingState";
+    static constexpr const char* RECIVE_SYNC_RESPAWN_POS = "ReciveSyncRespawnPos";
+    static constexpr const char* ENVIROMENT_HOLDER = "Enviroment/EnviromentHolder/";
+    static constexpr float kStartX = -5000.0f; // where a new racer waits, far off the road
+    static constexpr float kJumpRetryWindow = 0.2f;
+    static constexpr int kFallSteps = 10; // physics steps airborne before a fall counts
 
     // photonID of bots made through the service (plus their instantiation id) and of racers made locally
     // (plus a running count).
@@ -71,21 +91,92 @@ public:
     bool isResurecting = false;
     DeathType lastDeathType = DeathType::NONE;
 
-    // ---- what the challenge detectors use ----
-    // Raised with photonID on every first jump (jump counter 1, not flying); subscribers are added and
-    // never removed, so each one checks that its receiver still lives.
-    using OnCharacterEvent = std::function<void(int photonID)>;
+    // ---- the state machine ----
+    float subSpeed = 0.0f;
+    float diePeriod = 1.0f;
+    CharacterState prevState = CharacterState::NONE;
+    float lastStateDuration = 0.0f;
+    float immortalPeriod = 0.0f;
+    float immortalInterval = 1.5f;
+    bool isClimb = false;
+    bool isFallFromPlatform = false;
+    bool isShowEnded = false;
+    bool startAsSoul = true;
+    engine::AnimationCurve jumpCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
+    engine::AnimationCurve secondJumpCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
+    float jumpDuration = 0.15f;
+    float jumpHeight = 1.5f;
+    float secondJumpHeight = 1.5f;
+    float currJumpHeight = 1.5f;
+    float jumpBase = 0.0f;
+    float jumpTime = 2147483648.0f; // above jumpDuration: no arc running
+    float jumpRetry = -1.0f;        // seconds into the retry window; -1 closed
+    const engine::AnimationCurve* curentJumpCurve = nullptr;
+    float maxFallSpeed = -4.0f;
+    int isFallingSteps = 0; // physics steps airborne since the fall counter last restarted
+    float levelTime = 0.0f; // start stamp of the run, then its length in seconds
+    float baseGravityScale = 1.0f;
+    engine::Ref<engine::Animator> myAnimator;
+    engine::Ref<engine::Rigidbody2D> myRigitBody2D;
+    engine::Ref<SyncAbstract> posSync;
+    // Raised with photonID on every first jump (jump counter 1, not flying); subscribers (the challenge
+    // detectors) are added and never removed, so each one checks that its receiver still lives.
     std::vector<OnCharacterEvent> onJumpStartEvent;
-    // Rising in a jump; the state machine keeps it.
-    bool isJumpingUp = false;
-    bool IsJumpingUp() const { return isJumpingUp; }
+    OnCharacterEvent onJumpEndEvent, onResurectEvent;
     void RaiseJumpStart() {
         for (size_t i = 0; i < onJumpStartEvent.size(); ++i)
             if (onJumpStartEvent[i]) onJumpStartEvent[i](photonID);
     }
+    // Movement sounds, and death and hit sounds, in the racer's voice.
+    engine::Ref<engine::AudioSource> audioSource;
+    engine::Ref<engine::AudioSource> audioFxSource;
+    SoundController::AudioGroupType audioAvaGroupType = SoundController::GROUP_MALE;
+    SoundController::AvaAudioGroup avaAudioGroup;
+    // The look the state machine sets: the body's alpha and the resurrection blend ("_Mask"); the racer's
+    // body puts them on its materials.
+    float alpha = 1.0f;
+    float resurectMask = 1.0f;
+    static constexpr float kDefaultSlideLength = 0.6f; // the slide's length while no figure tells it
 
-    // Driven on this client: the local player's racer or a bot this client runs.
-    bool IsDrivenHere() const { return isLocalPlayer || isBot; }
+    // Driven on this client: the local player's racer or a bot this client runs. A networked copy is
+    // driven where its view is controlled (its owner, the master once a bot's creator has left).
+    bool IsDrivenHere() const;
+    bool isFinished() const { return finishPlace > 0; }
+    int JumpCount() const { return jumpCount; }
+
+    // ---- requests (decided on the driving client and mirrored) ----
+    void JumpAction();
+    void SlideAction();
+    void EndSlideAction();
+    bool HitAction(DeathType deathType, int characterID);
+    void ResurectAction();
+    void EndResurectAction();
+    void SetFinishAction();
+    void SetForceFinishAction();
+    void BeginRunAction();
+    void StartIdleAction();
+    void ShowUpFromPortal();
+    void ShowEndFromPortal();
+    void DisAllowJump() { jumpCount = 2147483647; }
+    void SetImmortalPeriod(float period);
+    void EndStartRun() { isStartRun = false; }
+    bool IsCanBeShotAt() const;
+    bool IsJumpingUp() const { return jumpTime <= jumpDuration; }
+    engine::Vector3 GetCenter() const;
+    engine::Vector3 GetLastSyncPos() const;
+    void EnableMovementSync();
+    void DisableMovementSync();
+    void ForceMovementSync(float lerp);
+    // The soul shown for this racer, when it is one.
+    SoulResurect* Soul() const;
+
+    // Sends the change to the other clients (buffered) and applies it, on the driving client only.
+    void SetChallengeState(CharacterState state, int additional);
+    // Applies a change: entry actions of the next state. Nothing after FINISH.
+    void StateCheking(CharacterState next, int additional);
+    // Receivers of the racer's messages; accepted only from the client that drives the racer.
+    void SendChangingState(int state, int additional);
+    void ReciveSyncRespawnPos(engine::Vector3 pos);
 
     // A death request; false when the racer refuses it (idle, finished, or a hit while dead,
     // resurrecting or shielded). Falls and walls are taken outside idle and finish.
@@ -96,19 +187,39 @@ public:
     // Ground touched (a liana, a wall's top): back to running unless already grounded or flying.
     void SetGroundRiched();
     void RunAction();
-    // The start of the race: every racer of the roster runs.
-    void BeginRunAction();
-    // The racer arrives at the start line through its portal after the level is built.
-    void ShowUpFromPortal();
     bool IsShielded() const;
+    void HideAbility() {}
+    void ShowAbility() {}
+
+    // ---- the figure: animator triggers and looks (the racer's body fills these) ----
     void MakeRunAnim();
+    void MakeFallAnim();
     void MakeJumpAnim();
+    void MakeJumpToRunAnim();
+    void MakeNoClimbAnim();
+    void MakeFinishRunAnim();
+    void MakeFinishAnim();
+    void MakeDieAnim();
+    void MakeIdleAnim();
+    void MakeSlideAnim();
+    // Seconds the slide lasts: the slide animation's length.
+    float SlideAnimLength() const;
+    void SetAplha(float a);
+    void UpdateResurectMaskOnly(float p);
+    void UpdateResurectMask(float p);
+    void setEndResurectParrams();
+    void SetResurectLook();
+    void EnableDoll(engine::Vector2 force);
+    void DisableDoll();
+    void ShowNamePanel(bool shown);
 
     // What a racer made through the room service is created with: [character shown, bot flag].
     static engine::ValueList CreationData(int characterID, bool bot);
 
     void Awake() override;
     void Start() override;
+    void FixedUpdate() override;
+    void Update() override;
     void OnDestroy() override;
 
     // Receiver of "SendLobbyData" (colour packed 0xRRGGBB): accepted only from the client that drives the
@@ -133,6 +244,14 @@ public:
     static void Reflect(engine::ClassBuilder<engine::Component>& b);
 
 private:
+    void MakeJump();
+    void DieEntry(int additional);
+    void ResurectEntry();
+    void FinishEntry();
+    engine::Rigidbody2D* Body();
+    // The sender of the message being run is the racer's driver (or its creator, for buffered replays).
+    bool FromDriver(const char* what) const;
+
     static inline int localCount_ = 0;
 };
 

@@ -158,12 +158,12 @@ TEST_F(ControllerTest, TheInAirFactorFollowsTheLocalRacer) {
     bool exists = true;
     c->GetSubFactor("inAir", exists);
     EXPECT_FALSE(exists); // on the ground from the start: nothing changed
-    racer->isJumpingUp = true;
+    racer->jumpTime = 0.0f; // rising: inside the jump arc
     Frames();
     EXPECT_EQ(c->GetSubFactor("inAir", exists), 1.0f);
     MTaskController::AddMData(MParameter(K::gems, 2));
     EXPECT_EQ(c->GetChallange(0)->GetValue(), 2);
-    racer->isJumpingUp = false;
+    racer->jumpTime = racer->jumpDuration + 1.0f; // past the arc
     Frames();
     EXPECT_EQ(c->GetSubFactor("inAir", exists), 0.0f);
     MTaskController::AddMData(MParameter(K::gems, 2));

@@ -34,8 +34,8 @@ protected:
 
     static CharAvatar* Racer(const std::string& name, engine::Vector2 at, int photonID) {
         engine::GameObject* go = engine::GameObject::Create(name);
+        auto* avatar = go->AddComponent<CharAvatar>(); // a new racer waits far left of the road
         go->transform()->SetPosition({at.x, at.y, 0});
-        auto* avatar = go->AddComponent<CharAvatar>();
         avatar->isLocalPlayer = photonID == 1;
         avatar->photonID = photonID;
         avatar->characterState = CharAvatar::CharacterState::RUN;
@@ -267,15 +267,15 @@ TEST_F(DetectorsTest, PassingAboveRivalsCountsOncePerFrameAndRivalPerRisingPhase
     pc->players.Set(1, racer);
     CharAvatar* a = rival(2, {1, 3});
     CharAvatar* b = rival(3, {-1, 4});
-    racer->isJumpingUp = true;
+    racer->jumpTime = 0.0f; // rising: inside the jump arc
     task->TaskUpdate(); // both in one frame: one count
     EXPECT_EQ(count->GetValue(), 1);
     task->TaskUpdate(); // already passed in this rise
     EXPECT_EQ(count->GetValue(), 1);
-    racer->isJumpingUp = false;
+    racer->jumpTime = racer->jumpDuration + 1.0f; // past the arc
     task->TaskUpdate();
     EXPECT_TRUE(task->collectedStats.empty());
-    racer->isJumpingUp = true;
+    racer->jumpTime = 0.0f; // rising: inside the jump arc
     b->transform()->SetPosition({100, 0, 0});
     task->TaskUpdate();
     b->transform()->SetPosition({-1, 4, 0});
@@ -293,9 +293,9 @@ TEST_F(DetectorsTest, PassingAboveRivalsCountsOncePerFrameAndRivalPerRisingPhase
                                            {{-2.5f, 4}, false},
                                            {{2.4f, 4}, true},
                                            {{0, 5 - 3.1f}, true}}) {
-        racer->isJumpingUp = false;
+        racer->jumpTime = racer->jumpDuration + 1.0f; // past the arc
         task->TaskUpdate();
-        racer->isJumpingUp = true;
+        racer->jumpTime = 0.0f; // rising: inside the jump arc
         a->transform()->SetPosition({e.at.x, e.at.y, 0});
         b->transform()->SetPosition({100, 0, 0});
         int before = count->GetValue();

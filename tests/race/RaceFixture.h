@@ -69,8 +69,8 @@ protected:
     static CharAvatar* Racer(const std::string& name, engine::Vector2 at, bool local, bool bot = false,
                              int photonID = 1) {
         engine::GameObject* go = engine::GameObject::Create(name);
+        auto* avatar = go->AddComponent<CharAvatar>(); // a new racer waits far off the road
         go->transform()->SetPosition({at.x, at.y, 0.0f});
-        auto* avatar = go->AddComponent<CharAvatar>();
         avatar->isLocalPlayer = local;
         avatar->isBot = bot;
         avatar->photonID = photonID;

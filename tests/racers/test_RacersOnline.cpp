@@ -1,0 +1,126 @@
+// Two clients through a room server in this process: the game client and a raw peer that is the room's
+// master and drives its own racer. State changes go out buffered and are mirrored; only a racer's driver
+// is heard; the first start pulls the idle racers along; RUN_END goes to the master.
+
+#include "tests/multiplayer/MultiplayerFixture.h"
+#include "tests/net/NetTestSupport.h"
+
+using namespace mptest;
+using engine::NetClient;
+using engine::Value;
+using engine::ValueList;
+using CState = CharAvatar::CharacterState;
+
+namespace {
+
+class RacersOnline : public MultiplayerTest {
+protected:
+    bool Until(const std::function<bool()>& done, double seconds = 10) {
+        return FramesUntil(done, seconds, [this] {
+            net.Server().Service(0);
+            peer.client.Service();
+            late.client.Service();
+        });
+    }
+    static ValueList StateArgs(CState state, int additional = 0) {
+        return {Value(int32_t{static_cast<int>(state)}), Value(int32_t{additional})};
+    }
+    // The calls of that method the peer received on a view, as [state, additional] pairs.
+    std::vector<std::pair<int, int>> StatesAtPeer(int viewId, nettest::Peer* at = nullptr) {
+        std::vector<std::pair<int, int>> out;
+        if (nettest::TestView* view = (at ? at : &peer)->View(viewId))
+            for (const auto& call : view->calls)
+                if (call.method == CharAvatar::SEND_CHANGING_STATE && call.args.size() == 2)
+                    out.emplace_back(call.args[0].As<int32_t>().value_or(-99),
+                                     call.args[1].As<int32_t>().value_or(-99));
+        return out;
+    }
+
+    nettest::NetFixture net;
+    nettest::Peer peer;
+    nettest::Peer late;
+};
+
+TEST_F(RacersOnline, StatesAreMirroredFromTheDriverOnlyAndTheFirstStartPullsTheOthers) {
+    ASSERT_TRUE(net.Started());
+    engine::Settings::Set("net.host", "127.0.0.1");
+    engine::Settings::Set("net.port", net.Server().Port());
+    ASSERT_TRUE(peer.client.Connect("127.0.0.1", net.Server().Port(), "1.1"));
+    ASSERT_TRUE(Until([&] { return peer.client.State() == engine::NetState::ConnectedToMaster; }));
+    peer.client.CreateRoom("", {.maxPlayers = 3});
+    ASSERT_TRUE(Until([&] { return peer.client.InRoom(); }));
+
+    g.Start(3);
+    g.game->gameState = State::GAME_LOBBY;
+    g.photon->MakeRandomConnection(true);
+    ASSERT_TRUE(Until([&] { return g.photon->myAvatar && NetClient::Main().InRoom(); }));
+    EXPECT_FALSE(NetClient::Main().IsMasterClient());
+    CharAvatar* mine = g.photon->myAvatar.get();
+    const int myView = mine->GetComponent<engine::PhotonView>()->viewID();
+    ASSERT_TRUE(mine->IsDrivenHere());
+
+    const int32_t peerActor = peer.client.LocalPlayer().actor;
+    engine::NetView* peerRacer =
+        peer.client.Instantiate(GameController::kRacerTemplate, {}, {}, 0, CharAvatar::CreationData(1, false));
+    ASSERT_NE(peerRacer, nullptr);
+    ASSERT_TRUE(Until([&] { return g.photon->GetAvatarByPhotonID(peerActor) != nullptr; }));
+    CharAvatar* copy = g.photon->GetAvatarByPhotonID(peerActor);
+    EXPECT_FALSE(copy->IsDrivenHere());
+    Until([&] { return peer.View(myView) != nullptr; });
+    EXPECT_EQ(mine->characterState, CState::IDLE);
+    EXPECT_EQ(copy->characterState, CState::IDLE);
+
+    // The peer's racer starts first: its START pulls this client's racers into the run.
+    peer.client.Rpc(peerRacer->ViewId(), CharAvatar::SEND_CHANGING_STATE, engine::RpcTarget::OthersBuffered,
+                    StateArgs(CState::START));
+    ASSERT_TRUE(Until([&] { return mine->characterState == CState::RUN; }));
+    EXPECT_TRUE(mine->isStartRun);
+    ASSERT_TRUE(Until([&] { return StatesAtPeer(myView).size() >= 2; }));
+    EXPECT_EQ(StatesAtPeer(myView)[0], (std::pair<int, int>{9, 0})) << "this racer's own START goes out";
+    EXPECT_EQ(StatesAtPeer(myView)[1], (std::pair<int, int>{2, 0}));
+
+    // The copy follows its driver's messages.
+    peer.client.Rpc(peerRacer->ViewId(), CharAvatar::SEND_CHANGING_STATE, engine::RpcTarget::OthersBuffered,
+                    StateArgs(CState::RUN));
+    peer.client.Rpc(peerRacer->ViewId(), CharAvatar::SEND_CHANGING_STATE, engine::RpcTarget::OthersBuffered,
+                    StateArgs(CState::JUMP, 0));
+    peer.client.Rpc(peerRacer->ViewId(), CharAvatar::RECIVE_SYNC_RESPAWN_POS, engine::RpcTarget::All,
+                    {Value(engine::Vector3{30, 2, 0})});
+    ASSERT_TRUE(Until([&] { return copy->characterState == CState::JUMP; }));
+    EXPECT_EQ(copy->jumpCount, 1);
+    ASSERT_TRUE(Until([&] { return copy->syncRespawnPos == engine::Vector3{30, 2, 0}; }));
+
+    // What the peer says about this client's racer is forged: dropped with a logged line.
+    engine::Log::Clear();
+    mine->immortalPeriod = 0; // past the arrival's immortality
+    Until([&] { return !mine->isResurecting; }, 2);
+    peer.client.Rpc(myView, CharAvatar::SEND_CHANGING_STATE, engine::RpcTarget::Others, StateArgs(CState::DIE, 1));
+    peer.client.Rpc(myView, CharAvatar::RECIVE_SYNC_RESPAWN_POS, engine::RpcTarget::Others,
+                    {Value(engine::Vector3{99, 99, 0})});
+    ASSERT_TRUE(Until([&] { return LogHas("ReciveSyncRespawnPos for racer"); }));
+    EXPECT_TRUE(LogHas("SendChangingState for racer " + std::to_string(mine->photonID)));
+    EXPECT_EQ(mine->characterState, CState::RUN);
+    EXPECT_NE(mine->syncRespawnPos, (engine::Vector3{99, 99, 0}));
+
+    // A death of this client's racer goes out with its type; its finish raises RUN_END to the master.
+    ASSERT_TRUE(mine->DieAction(CharAvatar::DeathType::WALL_DEATH));
+    ASSERT_TRUE(Until([&] { return StatesAtPeer(myView).back() == std::pair<int, int>{5, 3}; }));
+    engine::GameObject::Create("Level")->AddComponent<Level>();
+    mine->SetFinishAction();
+    EXPECT_EQ(mine->finishPlace, 1);
+    ASSERT_TRUE(Until([&] { return !peer.recorder.events.empty(); }));
+    EXPECT_EQ(peer.recorder.events[0].code, 3);
+    EXPECT_EQ(peer.recorder.events[0].content, Value(int32_t{mine->photonID}));
+    ASSERT_TRUE(Until([&] { return StatesAtPeer(myView).back() == std::pair<int, int>{8, 0}; }));
+
+    // A client joining now passes its copy through every change so far, in order.
+    ASSERT_TRUE(late.client.Connect("127.0.0.1", net.Server().Port(), "1.1"));
+    ASSERT_TRUE(Until([&] { return late.client.State() == engine::NetState::ConnectedToMaster; }));
+    late.client.JoinRandomRoom();
+    ASSERT_TRUE(Until([&] { return late.client.InRoom(); }));
+    const std::vector<std::pair<int, int>> sent = StatesAtPeer(myView);
+    ASSERT_TRUE(Until([&] { return StatesAtPeer(myView, &late).size() >= sent.size(); }));
+    EXPECT_EQ(StatesAtPeer(myView, &late), sent);
+}
+
+} // namespace

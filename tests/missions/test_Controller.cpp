@@ -157,7 +157,7 @@ TEST_F(ControllerTest, TheInAirFactorFollowsTheLocalRacer) {
     Frames();
     bool exists = true;
     c->GetSubFactor("inAir", exists);
-    EXPECT_FALSE(exists); // on the ground from the start: nothing changed
+    EXPECT_FALSE(exists);   // on the ground from the start: nothing changed
     racer->jumpTime = 0.0f; // rising: inside the jump arc
     Frames();
     EXPECT_EQ(c->GetSubFactor("inAir", exists), 1.0f);

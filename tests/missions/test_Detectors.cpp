@@ -268,7 +268,7 @@ TEST_F(DetectorsTest, PassingAboveRivalsCountsOncePerFrameAndRivalPerRisingPhase
     CharAvatar* a = rival(2, {1, 3});
     CharAvatar* b = rival(3, {-1, 4});
     racer->jumpTime = 0.0f; // rising: inside the jump arc
-    task->TaskUpdate(); // both in one frame: one count
+    task->TaskUpdate();     // both in one frame: one count
     EXPECT_EQ(count->GetValue(), 1);
     task->TaskUpdate(); // already passed in this rise
     EXPECT_EQ(count->GetValue(), 1);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+class CharMesh;
 
 // The racer. Its state machine, movement, look and messages grow here; the roster, the road and the
 // race flow already read the fields below.
@@ -28,6 +31,7 @@ public:
     bool isFallDown = false;
     int Souls = 0;
     int Gemss = 0;
+    engine::Ref<CharMesh> charMesh; // the racer's dressed mesh, among its children
 
     // Driven on this client: the local player's racer or a bot this client runs.
     bool IsDrivenHere() const { return isLocalPlayer || isBot; }

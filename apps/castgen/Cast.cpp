@@ -157,11 +157,11 @@ bool TopFor(const std::string& part, const Figure& f, Top& t) {
         t.collar = C3(0.97f, 0.97f, 0.95f);
         t.belt = kGold;
     } else if (part == "BodyGhost") {
-        t = MakeTop(C3(0.95f, 0.97f, 1.0f, 0.88f), C3(0.82f, 0.88f, 1.0f, 0.9f), kNone, 2);
+        t = MakeTop(C3(0.95f, 0.97f, 1.0f), C3(0.75f, 0.85f, 1.0f), kNone, 2);
         t.loose = 0.03f;
         t.hem = 3.0f;
         t.flare = 0.1f;
-        t.gloves = C3(0.95f, 0.97f, 1.0f, 0.88f);
+        t.gloves = C3(0.95f, 0.97f, 1.0f);
     } else {
         return false;
     }

@@ -14,8 +14,7 @@ Color Mix(Color a, Color b, float t) {
     return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
 }
 
-Rig::Rig(const Figure& f)
-    : fig(f), b((root_ = engine::GameObject::Create("Figure"), root_->transform())) {
+Rig::Rig(const Figure& f) : fig(f), b((root_ = engine::GameObject::Create("Figure"), root_->transform())) {
     const float H = f.H(), hipY = f.hipY(), shoulderY = f.shoulderY();
     auto add = [&](const std::string& n, const std::string& parent, Vector3 p) {
         bones_[n] = b.AddBone(n, parent.empty() ? nullptr : bones_.at(parent), p);
@@ -86,8 +85,11 @@ void Rig::Band(const std::string& n, Vector3 a, Vector3 c, float width, Color co
     float len = d.magnitude();
     if (len < 1e-5f) return;
     Vector3 side = Vector3(-d.y, d.x, 0) / len * (width * 0.5f);
-    Poly(n, {{a.x + side.x, a.y + side.y}, {a.x - side.x, a.y - side.y}, {c.x - side.x, c.y - side.y},
-             {c.x + side.x, c.y + side.y}},
+    Poly(n,
+         {{a.x + side.x, a.y + side.y},
+          {a.x - side.x, a.y - side.y},
+          {c.x - side.x, c.y - side.y},
+          {c.x + side.x, c.y + side.y}},
          col, outline);
 }
 
@@ -122,8 +124,7 @@ Model::Model() {
 Model::~Model() { engine::Object::DestroyImmediate(root_); }
 
 void Model::Ellipse(Vector2 c, Vector2 r, Color col, bool outline, float from, float to) {
-    if (outline)
-        b_->AddEllipse(bone_, {c.x, c.y, 0}, {r.x + outlineWidth, r.y + outlineWidth}, kOutline, from, to);
+    if (outline) b_->AddEllipse(bone_, {c.x, c.y, 0}, {r.x + outlineWidth, r.y + outlineWidth}, kOutline, from, to);
     b_->AddEllipse(bone_, {c.x, c.y, 0}, r, col, from, to);
 }
 

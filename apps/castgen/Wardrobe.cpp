@@ -66,7 +66,7 @@ void DrawFace(Rig& r, Color skin) {
     const Color dark = f.eye, white{0.98f, 0.98f, 1.0f, 1.0f};
     switch (f.face) {
     case Face::Human:
-        E(-0.12f, -0.05f, 0.18f, 0.25f, skin, true);                      // ear
+        E(-0.12f, -0.05f, 0.18f, 0.25f, skin, true);                        // ear
         E(-0.12f, -0.05f, 0.08f, 0.13f, Shade(skin, 0.82f));                // ear hollow
         E(0.93f, -0.14f, 0.2f, 0.17f, skin, true);                          // nose
         E(0.6f, -0.2f, 0.17f, 0.1f, Color(0.95f, 0.45f, 0.45f, 0.45f));     // cheek
@@ -79,8 +79,11 @@ void DrawFace(Rig& r, Color skin) {
     case Face::Robot:
         E(-0.15f, -0.05f, 0.22f, 0.22f, Shade(skin, 0.75f), true); // ear bolt
         E(-0.15f, -0.05f, 0.09f, 0.09f, Shade(skin, 0.5f));
-        r.Poly("Head", {{P(0.2f, -0.18f).x, P(0.2f, -0.18f).y}, {P(1.02f, -0.12f).x, P(1.02f, -0.12f).y},
-                        {P(1.0f, 0.32f).x, P(1.0f, 0.32f).y}, {P(0.22f, 0.34f).x, P(0.22f, 0.34f).y}},
+        r.Poly("Head",
+               {{P(0.2f, -0.18f).x, P(0.2f, -0.18f).y},
+                {P(1.02f, -0.12f).x, P(1.02f, -0.12f).y},
+                {P(1.0f, 0.32f).x, P(1.0f, 0.32f).y},
+                {P(0.22f, 0.34f).x, P(0.22f, 0.34f).y}},
                Color(0.1f, 0.12f, 0.2f, 1.0f));
         E(0.62f, 0.08f, 0.2f, 0.13f, Color(0.35f, 0.95f, 1.0f, 1.0f)); // the eye's glow
         E(0.66f, 0.1f, 0.07f, 0.05f, white);
@@ -88,9 +91,11 @@ void DrawFace(Rig& r, Color skin) {
         break;
     case Face::Skeleton:
         E(0.52f, 0.02f, 0.26f, 0.3f, Color(0.12f, 0.1f, 0.16f, 1.0f)); // socket
-        E(0.56f, 0.0f, 0.08f, 0.09f, Color(0.4f, 0.95f, 1.0f, 1.0f));   // a spark in it
-        r.Poly("Head", {{P(0.86f, -0.3f).x, P(0.86f, -0.3f).y}, {P(0.98f, -0.3f).x, P(0.98f, -0.3f).y},
-                        {P(0.93f, -0.12f).x, P(0.93f, -0.12f).y}},
+        E(0.56f, 0.0f, 0.08f, 0.09f, Color(0.4f, 0.95f, 1.0f, 1.0f));  // a spark in it
+        r.Poly("Head",
+               {{P(0.86f, -0.3f).x, P(0.86f, -0.3f).y},
+                {P(0.98f, -0.3f).x, P(0.98f, -0.3f).y},
+                {P(0.93f, -0.12f).x, P(0.93f, -0.12f).y}},
                Color(0.12f, 0.1f, 0.16f, 1.0f), false);
         r.Band("Head", P(0.42f, -0.62f), P(0.98f, -0.55f), 0.16f * R, white, true); // teeth
         for (float x : {0.55f, 0.69f, 0.83f})
@@ -104,16 +109,21 @@ void DrawFace(Rig& r, Color skin) {
         break;
     case Face::Alien:
         r.Poly("Head",
-               {{P(0.25f, 0.2f).x, P(0.25f, 0.2f).y}, {P(0.55f, -0.18f).x, P(0.55f, -0.18f).y},
-                {P(0.95f, -0.02f).x, P(0.95f, -0.02f).y}, {P(0.85f, 0.32f).x, P(0.85f, 0.32f).y},
+               {{P(0.25f, 0.2f).x, P(0.25f, 0.2f).y},
+                {P(0.55f, -0.18f).x, P(0.55f, -0.18f).y},
+                {P(0.95f, -0.02f).x, P(0.95f, -0.02f).y},
+                {P(0.85f, 0.32f).x, P(0.85f, 0.32f).y},
                 {P(0.5f, 0.42f).x, P(0.5f, 0.42f).y}},
                Color(0.06f, 0.05f, 0.1f, 1.0f));
         E(0.72f, 0.16f, 0.07f, 0.06f, white);
         r.Band("Head", P(0.62f, -0.52f), P(0.82f, -0.5f), 0.06f * R, Shade(skin, 0.45f));
         break;
     case Face::Bot:
-        r.Poly("Head", {{P(0.3f, -0.1f).x, P(0.3f, -0.1f).y}, {P(1.05f, -0.05f).x, P(1.05f, -0.05f).y},
-                        {P(1.03f, 0.3f).x, P(1.03f, 0.3f).y}, {P(0.32f, 0.32f).x, P(0.32f, 0.32f).y}},
+        r.Poly("Head",
+               {{P(0.3f, -0.1f).x, P(0.3f, -0.1f).y},
+                {P(1.05f, -0.05f).x, P(1.05f, -0.05f).y},
+                {P(1.03f, 0.3f).x, P(1.03f, 0.3f).y},
+                {P(0.32f, 0.32f).x, P(0.32f, 0.32f).y}},
                Color(0.45f, 0.85f, 1.0f, 1.0f));
         r.Band("Head", P(0.4f, 0.22f), P(0.8f, 0.25f), 0.06f * R, Color(0.85f, 0.97f, 1.0f, 1.0f));
         break;
@@ -137,12 +147,19 @@ void BuildBareBody(Rig& r) {
     leg(farL, kFar);
     if (f.boxy) {
         const float x0 = -0.1f * H * bw, x1 = 0.1f * H * bw;
-        r.Poly("Chest", {{x0, hipY + 0.05f * H}, {x1, hipY + 0.05f * H}, {x1 + 0.01f * H, shoulderY - 0.02f * H},
-                         {x1 - 0.02f * H, shoulderY + 0.02f * H}, {x0 + 0.02f * H, shoulderY + 0.02f * H},
-                         {x0 - 0.01f * H, shoulderY - 0.02f * H}},
+        r.Poly("Chest",
+               {{x0, hipY + 0.05f * H},
+                {x1, hipY + 0.05f * H},
+                {x1 + 0.01f * H, shoulderY - 0.02f * H},
+                {x1 - 0.02f * H, shoulderY + 0.02f * H},
+                {x0 + 0.02f * H, shoulderY + 0.02f * H},
+                {x0 - 0.01f * H, shoulderY - 0.02f * H}},
                f.base);
-        r.Poly("Hips", {{x0 * 0.9f, hipY - 0.04f * H}, {x1 * 0.9f, hipY - 0.04f * H}, {x1 * 0.9f, hipY + 0.07f * H},
-                        {x0 * 0.9f, hipY + 0.07f * H}},
+        r.Poly("Hips",
+               {{x0 * 0.9f, hipY - 0.04f * H},
+                {x1 * 0.9f, hipY - 0.04f * H},
+                {x1 * 0.9f, hipY + 0.07f * H},
+                {x0 * 0.9f, hipY + 0.07f * H}},
                Shade(f.base, 0.8f));
     } else {
         r.Limb({"Hips", "Spine", "Chest"}, {0.005f * H, shoulderY, 0},
@@ -197,8 +214,11 @@ void BuildTopBack(Rig& r, const Top& t) {
     const float H = f.H(), hipY = f.hipY(), shoulderY = f.shoulderY();
     if (Has(t.cape))
         r.Poly("Chest",
-               {{0.02f * H, shoulderY + 0.03f * H}, {-0.1f * H, shoulderY + 0.01f * H},
-                {-0.24f * H, hipY - 0.3f * H}, {-0.1f * H, hipY - 0.33f * H}, {0.03f * H, hipY - 0.28f * H}},
+               {{0.02f * H, shoulderY + 0.03f * H},
+                {-0.1f * H, shoulderY + 0.01f * H},
+                {-0.24f * H, hipY - 0.3f * H},
+                {-0.1f * H, hipY - 0.33f * H},
+                {0.03f * H, hipY - 0.28f * H}},
                t.cape);
     ArmWith(r, ArmOf(r, "L"), t, kFar);
 }
@@ -215,8 +235,11 @@ void BuildTopFront(Rig& r, const Top& t) {
                                            : LerpF(kneeY, 0.07f * H, t.hem - 2.0f);
         const float fl = t.flare * H;
         r.Poly("Hips",
-               {{-half, hipY + 0.06f * H}, {half, hipY + 0.06f * H}, {half + fl, endY + 0.01f * H},
-                {half * 0.3f + fl * 0.3f, endY - 0.015f * H}, {-half * 0.3f - fl * 0.3f, endY - 0.015f * H},
+               {{-half, hipY + 0.06f * H},
+                {half, hipY + 0.06f * H},
+                {half + fl, endY + 0.01f * H},
+                {half * 0.3f + fl * 0.3f, endY - 0.015f * H},
+                {-half * 0.3f - fl * 0.3f, endY - 0.015f * H},
                 {-half - fl, endY + 0.01f * H}},
                Shade(t.main, 0.92f));
         r.Band("Hips", {-half - fl * 0.95f, endY + 0.025f * H, 0}, {half + fl * 0.95f, endY + 0.025f * H, 0},
@@ -224,9 +247,13 @@ void BuildTopFront(Rig& r, const Top& t) {
     }
     if (t.boxy) {
         const float x0 = -half - 0.02f * H, x1 = half + 0.02f * H;
-        r.Poly("Chest", {{x0, hipY + 0.03f * H}, {x1, hipY + 0.03f * H}, {x1 + 0.01f * H, shoulderY - 0.03f * H},
-                         {x1 - 0.03f * H, shoulderY + 0.03f * H}, {x0 + 0.03f * H, shoulderY + 0.03f * H},
-                         {x0 - 0.01f * H, shoulderY - 0.03f * H}},
+        r.Poly("Chest",
+               {{x0, hipY + 0.03f * H},
+                {x1, hipY + 0.03f * H},
+                {x1 + 0.01f * H, shoulderY - 0.03f * H},
+                {x1 - 0.03f * H, shoulderY + 0.03f * H},
+                {x0 + 0.03f * H, shoulderY + 0.03f * H},
+                {x0 - 0.01f * H, shoulderY - 0.03f * H}},
                t.main);
     } else {
         r.Limb({"Hips", "Spine", "Chest"}, {0.005f * H, shoulderY + 0.005f * H, 0},
@@ -273,8 +300,11 @@ void BuildTopFront(Rig& r, const Top& t) {
             r.Band("Chest", {-half, hipY + y * H, 0}, {half, hipY + (y + 0.04f) * H, 0}, 0.016f * H, t.accent);
         break;
     case Top::Panel:
-        r.Poly("Chest", {{-half * 0.4f, chestY - 0.05f * H}, {half * 0.8f, chestY - 0.05f * H},
-                         {half * 0.8f, chestY + 0.04f * H}, {-half * 0.4f, chestY + 0.04f * H}},
+        r.Poly("Chest",
+               {{-half * 0.4f, chestY - 0.05f * H},
+                {half * 0.8f, chestY - 0.05f * H},
+                {half * 0.8f, chestY + 0.04f * H},
+                {-half * 0.4f, chestY + 0.04f * H}},
                t.trim);
         {
             int i = 0;
@@ -288,11 +318,17 @@ void BuildTopFront(Rig& r, const Top& t) {
         r.Ellipse("Chest", {0.015f * H, chestY + 0.01f * H, 0}, {0.04f * H, 0.045f * H}, t.accent);
         break;
     case Top::Tie:
-        r.Poly("Chest", {{-half * 0.1f, shoulderY + 0.01f * H}, {half, shoulderY + 0.01f * H},
-                         {half * 0.45f, shoulderY - 0.1f * H}},
+        r.Poly("Chest",
+               {{-half * 0.1f, shoulderY + 0.01f * H},
+                {half, shoulderY + 0.01f * H},
+                {half * 0.45f, shoulderY - 0.1f * H}},
                t.trim, false);
-        r.Poly("Chest", {{half * 0.42f, shoulderY - 0.005f * H}, {half * 0.62f, shoulderY - 0.005f * H},
-                         {half * 0.7f, hipY + 0.1f * H}, {half * 0.52f, hipY + 0.07f * H}, {half * 0.35f, hipY + 0.1f * H}},
+        r.Poly("Chest",
+               {{half * 0.42f, shoulderY - 0.005f * H},
+                {half * 0.62f, shoulderY - 0.005f * H},
+                {half * 0.7f, hipY + 0.1f * H},
+                {half * 0.52f, hipY + 0.07f * H},
+                {half * 0.35f, hipY + 0.1f * H}},
                t.accent);
         break;
     case Top::Sash:
@@ -315,8 +351,11 @@ void BuildTopFront(Rig& r, const Top& t) {
     if (Has(t.belt)) {
         r.Band("Hips", {-half - 0.004f * H, hipY + 0.025f * H, 0}, {half + 0.004f * H, hipY + 0.025f * H, 0},
                0.035f * H, t.belt, true);
-        r.Poly("Hips", {{half * 0.45f, hipY + 0.008f * H}, {half * 0.85f, hipY + 0.008f * H},
-                        {half * 0.85f, hipY + 0.042f * H}, {half * 0.45f, hipY + 0.042f * H}},
+        r.Poly("Hips",
+               {{half * 0.45f, hipY + 0.008f * H},
+                {half * 0.85f, hipY + 0.008f * H},
+                {half * 0.85f, hipY + 0.042f * H},
+                {half * 0.45f, hipY + 0.042f * H}},
                Color(0.95f, 0.78f, 0.25f, 1.0f));
     }
     if (Has(t.collar)) {
@@ -340,15 +379,15 @@ void BuildBottom(Rig& r, const Bottom& b) {
         switch (b.shoe) {
         case Bottom::Sneaker:
             r.Ellipse(l.foot, toe + Vector3(0.004f * H, 0.003f * H, 0), {0.078f * H, 0.04f * H}, c);
-            r.Band(l.foot, toe + Vector3(-0.07f * H, -0.03f * H, 0), toe + Vector3(0.08f * H, -0.03f * H, 0),
-                   0.02f * H, sole, true);
+            r.Band(l.foot, toe + Vector3(-0.07f * H, -0.03f * H, 0), toe + Vector3(0.08f * H, -0.03f * H, 0), 0.02f * H,
+                   sole, true);
             r.Ellipse(l.foot, toe + Vector3(0.01f * H, 0.022f * H, 0), {0.016f * H, 0.01f * H}, sole, false);
             break;
         case Bottom::Boot:
         case Bottom::Fur:
         case Bottom::Armored:
-            r.Band(l.lower, Lerp(l.knee, l.ankle, b.shoe == Bottom::Fur ? 0.45f : 0.55f), l.ankle,
-                   l.w[2] + 0.024f * H, c, true);
+            r.Band(l.lower, Lerp(l.knee, l.ankle, b.shoe == Bottom::Fur ? 0.45f : 0.55f), l.ankle, l.w[2] + 0.024f * H,
+                   c, true);
             r.Ellipse(l.foot, toe, {0.078f * H, 0.042f * H}, c);
             r.Band(l.foot, toe + Vector3(-0.07f * H, -0.034f * H, 0), toe + Vector3(0.078f * H, -0.034f * H, 0),
                    0.016f * H, sole, true);
@@ -356,8 +395,7 @@ void BuildBottom(Rig& r, const Bottom& b) {
                 for (float t : {0.42f, 0.5f})
                     r.Ellipse(l.lower, Lerp(l.knee, l.ankle, t), {l.w[2] * 0.75f + 0.01f * H, 0.03f * H},
                               Shade(Color(0.9f, 0.86f, 0.78f, 1.0f), k), true);
-            if (b.shoe == Bottom::Armored)
-                r.Ellipse(l.lower, l.knee, {0.05f * H, 0.045f * H}, Shade(b.accent, k));
+            if (b.shoe == Bottom::Armored) r.Ellipse(l.lower, l.knee, {0.05f * H, 0.045f * H}, Shade(b.accent, k));
             break;
         case Bottom::Bare:
             r.Ellipse(l.foot, toe, {0.068f * H, 0.034f * H}, skin);
@@ -366,24 +404,29 @@ void BuildBottom(Rig& r, const Bottom& b) {
             r.Ellipse(l.foot, toe, {0.068f * H, 0.034f * H}, skin);
             r.Band(l.foot, toe + Vector3(-0.07f * H, -0.03f * H, 0), toe + Vector3(0.075f * H, -0.03f * H, 0),
                    0.014f * H, c, true);
-            r.Band(l.foot, toe + Vector3(0.0f, -0.03f * H, 0), toe + Vector3(0.02f * H, 0.025f * H, 0), 0.014f * H,
-                   c);
+            r.Band(l.foot, toe + Vector3(0.0f, -0.03f * H, 0), toe + Vector3(0.02f * H, 0.025f * H, 0), 0.014f * H, c);
             break;
         case Bottom::Tabi:
             r.Ellipse(l.foot, toe, {0.072f * H, 0.038f * H}, c);
-            r.Band(l.foot, toe + Vector3(0.035f * H, -0.01f * H, 0), toe + Vector3(0.06f * H, 0.02f * H, 0),
-                   0.008f * H, Shade(c, 0.6f));
+            r.Band(l.foot, toe + Vector3(0.035f * H, -0.01f * H, 0), toe + Vector3(0.06f * H, 0.02f * H, 0), 0.008f * H,
+                   Shade(c, 0.6f));
             break;
         case Bottom::Fancy:
-            r.Poly(l.foot, {{toe.x - 0.07f * H, toe.y - 0.035f * H}, {toe.x + 0.1f * H, toe.y - 0.035f * H},
-                            {toe.x + 0.04f * H, toe.y + 0.03f * H}, {toe.x - 0.06f * H, toe.y + 0.035f * H}},
+            r.Poly(l.foot,
+                   {{toe.x - 0.07f * H, toe.y - 0.035f * H},
+                    {toe.x + 0.1f * H, toe.y - 0.035f * H},
+                    {toe.x + 0.04f * H, toe.y + 0.03f * H},
+                    {toe.x - 0.06f * H, toe.y + 0.035f * H}},
                    c);
             r.Ellipse(l.foot, toe + Vector3(0.01f * H, 0.005f * H, 0), {0.018f * H, 0.014f * H},
                       Shade(Color(1.0f, 0.82f, 0.25f, 1.0f), k), false);
             break;
         case Bottom::Metal:
-            r.Poly(l.foot, {{toe.x - 0.075f * H, toe.y - 0.04f * H}, {toe.x + 0.085f * H, toe.y - 0.04f * H},
-                            {toe.x + 0.07f * H, toe.y + 0.03f * H}, {toe.x - 0.06f * H, toe.y + 0.04f * H}},
+            r.Poly(l.foot,
+                   {{toe.x - 0.075f * H, toe.y - 0.04f * H},
+                    {toe.x + 0.085f * H, toe.y - 0.04f * H},
+                    {toe.x + 0.07f * H, toe.y + 0.03f * H},
+                    {toe.x - 0.06f * H, toe.y + 0.04f * H}},
                    c);
             r.Band(l.foot, toe + Vector3(-0.07f * H, -0.03f * H, 0), toe + Vector3(0.08f * H, -0.03f * H, 0),
                    0.012f * H, Shade(b.accent, k));
@@ -425,8 +468,11 @@ void BuildBottom(Rig& r, const Bottom& b) {
             }
             break;
         case Bottom::Pockets:
-            r.Poly(l.upper, {{l.hip.x - 0.03f * H, l.hip.y - 0.1f * H}, {l.hip.x + 0.04f * H, l.hip.y - 0.1f * H},
-                             {l.hip.x + 0.04f * H, l.hip.y - 0.17f * H}, {l.hip.x - 0.03f * H, l.hip.y - 0.17f * H}},
+            r.Poly(l.upper,
+                   {{l.hip.x - 0.03f * H, l.hip.y - 0.1f * H},
+                    {l.hip.x + 0.04f * H, l.hip.y - 0.1f * H},
+                    {l.hip.x + 0.04f * H, l.hip.y - 0.17f * H},
+                    {l.hip.x - 0.03f * H, l.hip.y - 0.17f * H}},
                    accent);
             break;
         case Bottom::Wraps:
@@ -536,8 +582,8 @@ std::shared_ptr<engine::Mesh> BuildHair(const std::string& name) {
         const Color c{0.9f, 0.42f, 0.14f, 1.0f};
         m.Poly({P(-0.55f, 0.9f), P(-1.2f, 0.3f), P(-1.1f, -0.6f), P(-0.6f, -0.3f), P(-0.3f, 0.3f)}, c);
         Dome(m, c);
-        m.Poly({P(-0.05f, 0.15f), P(0.3f, -0.15f), P(1.12f, -0.25f), P(1.05f, -0.75f), P(0.65f, -1.2f),
-                P(0.2f, -1.05f), P(-0.1f, -0.5f)},
+        m.Poly({P(-0.05f, 0.15f), P(0.3f, -0.15f), P(1.12f, -0.25f), P(1.05f, -0.75f), P(0.65f, -1.2f), P(0.2f, -1.05f),
+                P(-0.1f, -0.5f)},
                c);
         m.Curve({P(0.55f, -0.95f), P(0.5f, -1.4f), P(0.4f, -1.8f)}, {0.22f, 0.18f, 0.12f}, Shade(c, 0.9f));
         m.Ellipse(P(0.42f, -1.6f), {0.1f, 0.07f}, Color(0.85f, 0.8f, 0.7f, 1.0f));
@@ -568,8 +614,7 @@ std::shared_ptr<engine::Mesh> BuildHair(const std::string& name) {
     } else if (name == "Hair11") { // the skeleton's spirit flames
         const Color c{0.25f, 0.8f, 1.0f, 1.0f}, core{0.8f, 0.98f, 1.0f, 1.0f};
         for (auto [x, h, lean] : {std::tuple{-0.75f, 1.0f, -0.5f}, {-0.25f, 1.4f, -0.4f}, {0.3f, 1.1f, -0.3f}}) {
-            m.Curve({P(x, 0.8f), P(x + lean * 0.4f, 0.8f + h * 0.6f), P(x + lean, 0.8f + h)}, {0.55f, 0.35f, 0.05f},
-                    c);
+            m.Curve({P(x, 0.8f), P(x + lean * 0.4f, 0.8f + h * 0.6f), P(x + lean, 0.8f + h)}, {0.55f, 0.35f, 0.05f}, c);
             m.Curve({P(x, 0.75f), P(x + lean * 0.4f, 0.75f + h * 0.45f), P(x + lean * 0.7f, 0.75f + h * 0.7f)},
                     {0.25f, 0.15f, 0.03f}, core, false);
         }
@@ -632,10 +677,10 @@ std::shared_ptr<engine::Mesh> BuildHat(const std::string& name) {
     const Color gold{1.0f, 0.8f, 0.2f, 1.0f}, white{0.97f, 0.97f, 0.97f, 1.0f};
     if (name == "HatCap") {
         const Color c{0.9f, 0.18f, 0.2f, 1.0f};
-        m.Poly({P(0.4f, 0.88f), P(1.85f, 0.75f), P(1.8f, 0.92f), P(0.5f, 1.1f)}, Shade(c, 0.8f));
-        m.Poly(Arc(P(-0.05f, 0.1f), 1.08f, 1.05f, 0.0f, 190.0f), c);
-        m.Ellipse(P(0.5f, 1.35f), {0.22f, 0.22f}, white);
-        m.Ellipse(P(-0.05f, 1.98f), {0.12f, 0.07f}, Shade(c, 0.8f));
+        m.Poly({P(0.4f, 0.42f), P(1.85f, 0.32f), P(1.8f, 0.5f), P(0.5f, 0.64f)}, Shade(c, 0.8f));
+        m.Poly(Arc(P(-0.05f, 0.4f), 1.08f, 0.95f, 0.0f, 190.0f), c);
+        m.Ellipse(P(0.45f, 0.95f), {0.2f, 0.2f}, white);
+        m.Ellipse(P(-0.05f, 1.38f), {0.12f, 0.07f}, Shade(c, 0.8f));
     } else if (name == "HatCowboy") {
         const Color c{0.55f, 0.33f, 0.16f, 1.0f};
         m.Poly({P(-0.85f, 0.95f), P(1.0f, 0.95f), P(0.85f, 2.0f), P(0.4f, 1.8f), P(-0.1f, 2.05f), P(-0.7f, 1.9f)}, c);
@@ -661,9 +706,9 @@ std::shared_ptr<engine::Mesh> BuildHat(const std::string& name) {
         m.Curve({P(-0.45f, 0.85f), P(-0.75f, 1.4f), P(-0.55f, 1.9f)}, {0.34f, 0.22f, 0.04f}, Shade(c, 0.8f));
     } else if (name == "HatBeanie") {
         const Color c{0.15f, 0.65f, 0.7f, 1.0f};
-        m.Ellipse(P(-0.15f, 1.25f), {0.25f, 0.25f}, white);
-        m.Poly(Arc(P(-0.05f, 0.12f), 1.12f, 1.08f, -5.0f, 195.0f), c);
-        m.Curve({P(-1.08f, 0.08f), P(0.0f, 0.28f), P(1.08f, 0.18f)}, {0.38f, 0.4f, 0.38f}, Shade(c, 0.8f));
+        m.Ellipse(P(-0.15f, 1.42f), {0.25f, 0.25f}, white);
+        m.Poly(Arc(P(-0.05f, 0.4f), 1.12f, 1.0f, -5.0f, 195.0f), c);
+        m.Curve({P(-1.1f, 0.4f), P(0.0f, 0.58f), P(1.1f, 0.48f)}, {0.36f, 0.38f, 0.36f}, Shade(c, 0.8f));
     } else if (name == "HatChef") {
         m.Ellipse(P(-0.35f, 1.85f), {0.6f, 0.5f}, white);
         m.Ellipse(P(0.45f, 1.85f), {0.6f, 0.5f}, white);
@@ -676,8 +721,12 @@ std::shared_ptr<engine::Mesh> BuildHat(const std::string& name) {
         m.Poly({P(-0.88f, 1.02f), P(0.98f, 1.02f), P(0.95f, 1.28f), P(-0.86f, 1.28f)}, Color(0.9f, 0.25f, 0.3f, 1.0f),
                false);
     } else if (name == "HatHelmet") {
-        m.Curve({P(-1.1f, -0.9f), P(0.0f, -1.15f), P(1.15f, -0.9f)}, {0.3f, 0.32f, 0.3f}, Color(0.75f, 0.78f, 0.85f, 1));
-        m.Ellipse(C + Vector2(0.0f, 0.1f), {1.55f, 1.55f}, Color(0.6f, 0.85f, 1.0f, 0.3f));
+        m.Curve({P(-1.1f, -0.9f), P(0.0f, -1.15f), P(1.15f, -0.9f)}, {0.3f, 0.32f, 0.3f},
+                Color(0.75f, 0.78f, 0.85f, 1));
+        // Glass: a see-through fill with a thin rim, since an outline disc would show through it.
+        m.Ellipse(C + Vector2(0.0f, 0.1f), {1.55f, 1.55f}, Color(0.6f, 0.85f, 1.0f, 0.28f), false);
+        std::vector<Vector2> rim = Arc(C + Vector2(0.0f, 0.1f), 1.55f, 1.55f, -60.0f, 240.0f, 40);
+        m.Curve(rim, std::vector<float>(rim.size(), 0.07f), Color(0.85f, 0.95f, 1.0f, 0.9f), false);
         m.Curve({P(-0.6f, 1.35f), P(0.2f, 1.55f), P(0.9f, 1.2f)}, {0.12f, 0.14f, 0.06f}, Color(1, 1, 1, 0.85f), false);
     } else if (name == "HatCrown") {
         m.Poly({P(-0.72f, 0.95f), P(0.85f, 0.95f), P(0.95f, 1.9f), P(0.55f, 1.45f), P(0.1f, 2.0f), P(-0.35f, 1.45f),
@@ -701,11 +750,11 @@ std::shared_ptr<engine::Mesh> BuildHat(const std::string& name) {
         m.Stroke(P(0.65f, 0.6f), P(0.7f, -0.8f), 0.08f, 0.08f, Shade(steel, 0.75f), false);
     } else if (name == "HatViking") {
         const Color steel{0.65f, 0.67f, 0.72f, 1.0f}, horn{0.95f, 0.92f, 0.8f, 1.0f};
-        m.Curve({P(0.6f, 1.25f), P(1.2f, 1.5f), P(1.3f, 2.15f)}, {0.3f, 0.2f, 0.04f}, horn);
-        m.Curve({P(-0.6f, 1.25f), P(-1.2f, 1.55f), P(-1.25f, 2.2f)}, {0.3f, 0.2f, 0.04f}, Shade(horn, 0.85f));
-        m.Poly(Arc(P(-0.02f, 0.15f), 1.1f, 1.08f, 0.0f, 180.0f), steel);
-        m.Curve({P(-1.1f, 0.2f), P(0.0f, 0.3f), P(1.1f, 0.22f)}, {0.26f, 0.26f, 0.26f}, Color(0.5f, 0.32f, 0.16f, 1));
-        m.Stroke(P(0.0f, 1.2f), P(0.0f, 0.3f), 0.12f, 0.12f, Shade(steel, 0.8f), false);
+        m.Curve({P(0.6f, 1.4f), P(1.2f, 1.65f), P(1.3f, 2.3f)}, {0.3f, 0.2f, 0.04f}, horn);
+        m.Curve({P(-0.6f, 1.4f), P(-1.2f, 1.7f), P(-1.25f, 2.35f)}, {0.3f, 0.2f, 0.04f}, Shade(horn, 0.85f));
+        m.Poly(Arc(P(-0.02f, 0.42f), 1.1f, 0.95f, 0.0f, 180.0f), steel);
+        m.Curve({P(-1.1f, 0.45f), P(0.0f, 0.55f), P(1.1f, 0.47f)}, {0.26f, 0.26f, 0.26f}, Color(0.5f, 0.32f, 0.16f, 1));
+        m.Stroke(P(0.0f, 1.3f), P(0.0f, 0.55f), 0.12f, 0.12f, Shade(steel, 0.8f), false);
     } else if (name == "HatWizard") {
         const Color c{0.22f, 0.28f, 0.75f, 1.0f};
         m.Poly({P(-0.95f, 0.95f), P(1.05f, 0.95f), P(0.5f, 2.2f), P(-0.3f, 3.1f), P(-0.95f, 3.2f), P(-0.55f, 2.9f),
@@ -724,8 +773,8 @@ std::shared_ptr<engine::Mesh> BuildHat(const std::string& name) {
         const Color c{0.65f, 0.1f, 0.12f, 1.0f};
         m.Poly({P(-0.7f, 0.6f), P(-1.6f, 0.2f), P(-1.5f, -0.3f), P(-0.9f, -0.1f)}, Shade(c, 0.75f));
         m.Poly({P(-0.75f, 0.3f), P(-1.4f, -0.25f), P(-1.3f, -0.65f), P(-0.8f, -0.35f)}, Shade(c, 0.85f));
-        m.Poly(Arc(P(0.0f, 0.12f), 1.12f, 1.08f, -5.0f, 190.0f), c);
-        m.Curve({P(-1.15f, 0.1f), P(0.0f, 0.25f), P(1.15f, 0.12f)}, {0.18f, 0.2f, 0.18f}, gold, false);
+        m.Poly(Arc(P(0.0f, 0.36f), 1.12f, 1.0f, -5.0f, 190.0f), c);
+        m.Curve({P(-1.15f, 0.34f), P(0.0f, 0.5f), P(1.15f, 0.36f)}, {0.18f, 0.2f, 0.18f}, gold, false);
         m.Curve({P(0.3f, 1.4f), P(0.5f, 1.9f), P(0.2f, 2.4f)}, {0.2f, 0.14f, 0.04f}, gold);
         m.Curve({P(0.4f, 1.4f), P(0.9f, 1.8f), P(1.2f, 2.25f)}, {0.2f, 0.14f, 0.04f}, gold);
     } else {

@@ -103,7 +103,9 @@ Json MeshJson(const engine::Mesh& mesh, bool withNormals) {
     return j;
 }
 
-Json Vec(Vector3 v, double scale = 1e4) { return Json::array({Round(v.x, scale), Round(v.y, scale), Round(v.z, scale)}); }
+Json Vec(Vector3 v, double scale = 1e4) {
+    return Json::array({Round(v.x, scale), Round(v.y, scale), Round(v.z, scale)});
+}
 
 Json BoneJson(Transform* bone) {
     Json j;
@@ -189,10 +191,10 @@ int main(int argc, char** argv) {
             mesh["name"] = "Mesh";
             // The shrink under draining clothes stops at the shoulders, so the face keeps its shape.
             const float top = body->sharedMesh->bounds.max().y;
-            mesh["components"] = Json::array(
-                {{{"type", "CharMesh"},
-                  {"head", {{"ref", "Mesh/Body/" + rig.PathOf(rig.bone("Head"))}}},
-                  {"skinHeadOffset", Json::array({0, Round(f.shoulderY() - top, 1e3), 0})}}});
+            mesh["components"] =
+                Json::array({{{"type", "CharMesh"},
+                              {"head", {{"ref", "Mesh/Body/" + rig.PathOf(rig.bone("Head"))}}},
+                              {"skinHeadOffset", Json::array({0, Round(f.shoulderY() - top, 1e3), 0})}}});
             mesh["children"] = Json::array({{{"prefab", "SkinParts/" + f.name + "/Body"}}});
             avatar["children"] = Json::array({mesh});
             Write(avatarPath, avatar, 1);

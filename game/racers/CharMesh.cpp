@@ -81,8 +81,10 @@ engine::Bounds CharMesh::DressedBounds() const {
     engine::Bounds box(transform()->position(), engine::Vector3::zero);
     bool first = true;
     auto add = [&](engine::Vector3 p) {
-        if (first) box = engine::Bounds(p, engine::Vector3::zero);
-        else box.Encapsulate(p);
+        if (first)
+            box = engine::Bounds(p, engine::Vector3::zero);
+        else
+            box.Encapsulate(p);
         first = false;
     };
     for (engine::Renderer* r : Renderers()) {

@@ -253,8 +253,8 @@ void SkinController::LoadSkinedMeshRenderer(CharMesh* charMesh, engine::SkinnedM
         shrunk->name = source.name + " (shrunk)";
         for (size_t i = 0; i < shrunk->vertices.size(); ++i) {
             engine::Vector3& v = shrunk->vertices[i];
-            const bool inside = v.x >= low.x && v.y >= low.y && v.z >= low.z && v.x <= high.x && v.y <= high.y &&
-                                v.z <= high.z;
+            const bool inside =
+                v.x >= low.x && v.y >= low.y && v.z >= low.z && v.x <= high.x && v.y <= high.y && v.z <= high.z;
             if (inside) v = v - source.normals[i] * normalReduceFactor;
         }
         shrunk->RecalculateBounds();

@@ -55,8 +55,8 @@ protected:
     }
     void Wear(CharMesh* m, const std::vector<std::string>& parts) {
         for (const std::string& p : parts)
-            catalogue->LoadSkinPartOnCharacter(m->skinCharacterID(), m, PartId(p), nullptr,
-                                               engine::SkinQuality::Bone4, true);
+            catalogue->LoadSkinPartOnCharacter(m->skinCharacterID(), m, PartId(p), nullptr, engine::SkinQuality::Bone4,
+                                               true);
     }
     // What the character shop shows for a character card: its attached skin, then its default hair.
     void DefaultOutfit(CharMesh* m) {
@@ -72,12 +72,13 @@ protected:
     static engine::Transform* Bone(CharMesh* m, const std::string& name);
     // Mid-stride: the near leg forward, the far one back, arms swinging against them.
     static void Stride(CharMesh* m, float amount = 1.0f) {
-        const std::pair<const char*, float> pose[] = {
-            {"UpperLeg.R", 38}, {"LowerLeg.R", -28}, {"UpperLeg.L", -30}, {"LowerLeg.L", -50}, {"Foot.L", 20},
-            {"UpperArm.R", -40}, {"LowerArm.R", 70}, {"UpperArm.L", 35}, {"LowerArm.L", 55}, {"Spine", -6},
-            {"Head", 4}};
+        const std::pair<const char*, float> pose[] = {{"UpperLeg.R", 38},  {"LowerLeg.R", -28}, {"UpperLeg.L", -30},
+                                                      {"LowerLeg.L", -50}, {"Foot.L", 20},      {"UpperArm.R", -40},
+                                                      {"LowerArm.R", 70},  {"UpperArm.L", 35},  {"LowerArm.L", 55},
+                                                      {"Spine", -6},       {"Head", 4}};
         for (auto [bone, angle] : pose)
-            if (engine::Transform* t = Bone(m, bone)) t->SetLocalRotation(engine::Quaternion::Euler(0, 0, angle * amount));
+            if (engine::Transform* t = Bone(m, bone))
+                t->SetLocalRotation(engine::Quaternion::Euler(0, 0, angle * amount));
     }
 
     SkinController* catalogue = nullptr;

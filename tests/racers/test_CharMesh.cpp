@@ -31,9 +31,7 @@ int WornId(CharMesh* m, SkinPartType slot) {
     return id ? id->GetValue() : -1;
 }
 
-bool BodyIsPlain(CharMesh* m) {
-    return m->skinedMeshRenderer->sharedMesh == m->defaultSkinedMeshRenderer->sharedMesh;
-}
+bool BodyIsPlain(CharMesh* m) { return m->skinedMeshRenderer->sharedMesh == m->defaultSkinedMeshRenderer->sharedMesh; }
 
 } // namespace
 

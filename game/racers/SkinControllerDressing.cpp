@@ -154,7 +154,13 @@ void SkinController::LoadSkinPartOnCharacter(int charID, CharMesh* charMesh, int
             engine::GameObject* model = engine::Resources::Load(kHairs + part->name);
             if (!model) throw std::runtime_error("no hair model \"" + part->name + "\"");
             engine::GameObject* hair = engine::Instantiate(model, head, false);
-            engine::Renderer* renderer = FirstRenderer(hair);
+            engine::Renderer* renderer = nullptr;
+            try {
+                renderer = FirstRenderer(hair);
+            } catch (...) {
+                engine::Object::DestroyImmediate(hair);
+                throw;
+            }
             DrawAboveBody(*charMesh, renderer);
             charMesh->skinParts.Find(slot)->emplace_back(renderer);
             FixHair(charName, model->name(), hair->transform());

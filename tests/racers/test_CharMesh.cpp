@@ -243,3 +243,38 @@ TEST_F(LookTest, TheRacerTemplateFieldReachesItsMesh) {
     EXPECT_NE(copied->charMesh.get(), m) << "a copy points at its own mesh";
     EXPECT_EQ(copied->charMesh->transform()->parent(), copy->transform());
 }
+
+// A piece that cannot be made is logged and left out; the slot is still recorded and the other pieces dress.
+TEST_F(LookTest, AMissingPieceIsLeftOutAndTheRestDresses) {
+    CharMesh* m = Preview("Runner");
+    SkinPartInfo hair;
+    hair.skinID = 5000;
+    hair.name = "NoSuchHair";
+    hair.skinPartType = SkinPartType::HAIR;
+    SkinPartInfo body = *catalogue->GetSkinPart(PartId("BodyTee"));
+    body.skinID = 5001;
+    SkinPartInfo::CharParts* pieces = body.partsByCharacter.Find("Runner");
+    ASSERT_NE(pieces, nullptr);
+    pieces->relatedRenderers.insert(pieces->relatedRenderers.begin(), "SkinParts/Runner/Clothes/NoSuchShirt");
+    pieces->parts.parts = {"NoSuchHat", "HatCap"};
+    pieces->parts.links = {SkinPartInfo::CharParts::Parts::Links({0, 0}),
+                           SkinPartInfo::CharParts::Parts::Links({0, 0, 0, 0, 0, 0})};
+    catalogue->allParts.Set(hair.skinID, &hair);
+    catalogue->allParts.Set(body.skinID, &body);
+
+    catalogue->LoadSkinPartOnCharacter(m->skinCharacterID(), m, hair.skinID, nullptr, SkinQuality::Bone2, false);
+    EXPECT_EQ(WornId(m, SkinPartType::HAIR), hair.skinID);
+    EXPECT_EQ(Count(m, SkinPartType::HAIR), 0u);
+    EXPECT_TRUE(Log::Contains("no hair model \"NoSuchHair\""));
+
+    catalogue->LoadSkinPartOnCharacter(m->skinCharacterID(), m, body.skinID, nullptr, SkinQuality::Bone2, false);
+    EXPECT_EQ(WornId(m, SkinPartType::BODY), body.skinID);
+    EXPECT_TRUE(Log::Contains("no skinned piece \"SkinParts/Runner/Clothes/NoSuchShirt\""));
+    EXPECT_TRUE(Log::Contains("no rigid piece \"Runner/NoSuchHat\""));
+    EXPECT_EQ(Count(m, SkinPartType::BODY), 3u) << "the tee's two pieces and the cap";
+    Frames(1);
+    EXPECT_EQ(m->gameObject()->GetComponentsInChildren<Renderer>(true).size(), 4u) << "nothing left behind";
+    catalogue->UndressAllFromCharacter(m);
+    catalogue->allParts.Remove(hair.skinID);
+    catalogue->allParts.Remove(body.skinID);
+}

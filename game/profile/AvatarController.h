@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class CharMesh;
+
 // The character list: one record per character, its id being its position, and a copy of the list sorted
 // by worth. It lives on the template "Avatar/AvatarController"; the run keeps one instance (Main).
 class AvatarController : public engine::Component {
@@ -37,6 +39,9 @@ public:
     // The position of the first character with that name, or -1.
     int GenAvatarID(const std::string& charName) const;
     void OpenCharacter(int characterID);
+    // A preview copy of the character's mesh alone (the bot's for -1), its character id set; none, logged,
+    // for another id outside the list or a template without a mesh. Defined with the mesh, in game/racers.
+    CharMesh* GenAvatarMeshByID(int characterID);
     // The record of that id, or none for an id outside the list.
     CharShopInfo* GetCharacter(int characterID);
     int Count() const { return static_cast<int>(charAvatars.size()); }

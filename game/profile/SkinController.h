@@ -3,13 +3,18 @@
 #include "engine/core/Dictionary.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
+#include "engine/render/Material.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "game/foundation/Singleton.h"
 #include "game/profile/SkinInfo.h"
 #include "game/profile/SkinPartInfo.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
+
+class CharMesh;
 
 // The catalogue of dressable items: full skins and the parts they are made of. Its configuration (skins,
 // parts with their pieces per character, default hairs, hair placements) is turned into look-ups, shop
@@ -106,6 +111,24 @@ public:
 
     // The part of that id or, when there is none, of the next id held, counting on modulo the part count.
     SkinPartInfo* GetSkinPartSkipPaid(int partID);
+
+    // ---- dressing a character mesh (defined with the mesh, in game/racers) ----
+    // Dresses one part, replacing whatever its slot held. An id the catalogue does not hold (another
+    // player's lobby data may carry one) is logged and dresses nothing: the mesh keeps the plain look.
+    void LoadSkinPartOnCharacter(int charID, CharMesh* charMesh, int skinpartID,
+                                 const std::shared_ptr<engine::Material>& material, engine::SkinQuality bonesPerVert,
+                                 bool updateWhenoffscreen);
+    // Dresses every part of a full skin that has pieces for the character, without taking anything off.
+    void LoadSkinOnCharacter(int charID, CharMesh* charMesh, int skinID,
+                             const std::shared_ptr<engine::Material>& material, engine::SkinQuality bonesPerVert);
+    void UndressSkinPartFromCharacter(int charID, CharMesh* charMesh, SkinPartType part);
+    void UndressAllFromCharacter(CharMesh* charMesh);
+    // Binds a dressed copy of a catalogue piece to the body and applies or undoes the body shrink.
+    void LoadSkinedMeshRenderer(CharMesh* charMesh, engine::SkinnedMeshRenderer* baser,
+                                engine::SkinnedMeshRenderer* mesh, bool draining);
+    // Binds smkTo to the skeleton found by smrFrom's bone names under smkTo's parent.
+    static void CopySkin(engine::SkinnedMeshRenderer* smrFrom, engine::SkinnedMeshRenderer* smkTo, bool copySharedMesh);
+    void FixHair(std::string charName, const std::string& hairName, engine::Transform* hair);
 
     static void Reflect(engine::ClassBuilder<engine::Component>& b);
 

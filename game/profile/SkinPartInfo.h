@@ -33,8 +33,14 @@ public:
         };
         std::string avatar; // the character's name
         Parts parts;
+        // The skinned pieces, by the resource path of a template whose root carries the renderer; each is
+        // loaded when first dressed (the whole wardrobe is too big to read at start-up) and bound to the
+        // wearer's skeleton by bone names.
+        std::vector<std::string> relatedRenderers;
         static void Reflect(engine::ClassBuilder<CharParts>& b) {
-            b.Field("avatar", &CharParts::avatar).Field("parts", &CharParts::parts);
+            b.Field("avatar", &CharParts::avatar)
+                .Field("parts", &CharParts::parts)
+                .Field("relatedRenderers", &CharParts::relatedRenderers);
         }
     };
     using DictionaryCharPartsByStr = SerializableDictionary<std::string, CharParts>;

@@ -22,6 +22,7 @@
 #include "game/race/GameController.h"
 #include "game/race/Level.h"
 #include "game/race/MainCamera.h"
+#include "game/racers/CharMesh.h"
 #include "game/racers/SoulFly.h"
 #include "game/racers/SoulResurect.h"
 #include "game/racers/TapController.h"
@@ -36,6 +37,7 @@ using Death = CharAvatar::DeathType;
 
 void CharAvatar::Reflect(engine::ClassBuilder<engine::Component>& b) {
     b.Field("speed", &CharAvatar::speed)
+        .Field("charMesh", &CharAvatar::charMesh)
         .Field("subSpeed", &CharAvatar::subSpeed)
         .Field("diePeriod", &CharAvatar::diePeriod)
         .Field("lianashift", &CharAvatar::lianashift)

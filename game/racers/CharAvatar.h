@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class CharMesh;
 class EnvObject;
 class FallDownArea;
 class SoulResurect;
@@ -66,7 +67,8 @@ public:
     int Gemss = 0;
     int totalKills = 0;
     int totalDeath = 0;
-    float raceTime = 0.0f; // seconds since the racer's start, kept by the race flow
+    float raceTime = 0.0f;          // seconds since the racer's start, kept by the race flow
+    engine::Ref<CharMesh> charMesh; // the racer's dressed mesh, among its children
 
     // The racer's published record; a remote racer keeps the default one until its lobby data arrives.
     PhotonLobbyData photonLobbyData;

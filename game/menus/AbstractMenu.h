@@ -17,7 +17,16 @@ class AbstractMenu : public engine::Component {
     ENGINE_CLASS(AbstractMenu, engine::Component)
 
 public:
-    enum class MenuListID : int32_t { MAIN = 0, LOBBY = 1, GAME = 2, PAUSE = 3, END = 4, NONE = 5, LOBBY_ROOM = 6, SHARE = 7 };
+    enum class MenuListID : int32_t {
+        MAIN = 0,
+        LOBBY = 1,
+        GAME = 2,
+        PAUSE = 3,
+        END = 4,
+        NONE = 5,
+        LOBBY_ROOM = 6,
+        SHARE = 7
+    };
 
     MenuListID menuID = MenuListID::NONE;
 

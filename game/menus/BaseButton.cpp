@@ -58,8 +58,8 @@ void BaseButton::HideUp() {
 
 void BaseButton::hint(int32_t hints) {
     if (!hintText) return;
-    engine::GameObject* badge = hintText->transform()->parent() ? hintText->transform()->parent()->gameObject()
-                                                                : hintText->gameObject();
+    engine::GameObject* badge =
+        hintText->transform()->parent() ? hintText->transform()->parent()->gameObject() : hintText->gameObject();
     if (hints <= 0) {
         badge->SetActive(false);
         return;

@@ -135,7 +135,8 @@ void BaseDownMenu::Update() {
     if (levelText) levelText->SetText(std::to_string(player->level()));
     if (levelProgressText) levelProgressText->SetText(StarText(player->stars, player->levelStarCost));
     if (levelProgressBar) {
-        const float fill = player->levelStarCost != 0 ? player->stars / static_cast<float>(player->levelStarCost) : 0.0f;
+        const float fill =
+            player->levelStarCost != 0 ? player->stars / static_cast<float>(player->levelStarCost) : 0.0f;
         levelProgressBar->fillAmount = std::isfinite(fill) ? std::clamp(fill, 0.0f, 1.0f) : 0.0f;
     }
     freezeCoinTime -= engine::Time::deltaTime();

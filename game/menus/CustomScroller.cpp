@@ -121,7 +121,8 @@ void CustomScroller::Update() {
             const float y = ListPos().y;
             const float target = startMenuPos.y + touch.y - startPos.y;
             SetListY(y + (target - y) * std::clamp(lerping, 0.0f, 1.0f));
-            slidingEndShift = startMenuPos - startPos + touch + engine::Vector2{0.0f, 2.0f * std::clamp(dy, -1.0f, 1.0f)};
+            slidingEndShift =
+                startMenuPos - startPos + touch + engine::Vector2{0.0f, 2.0f * std::clamp(dy, -1.0f, 1.0f)};
         }
     } else if (isSlidingEnd) {
         pressTime += dt;

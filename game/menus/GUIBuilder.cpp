@@ -99,18 +99,18 @@ GameObject* BuildCharacterScene(Camera*& camera, Transform*& holder, GameObject*
     glow->gradient = GradientMode::Radial;
     glow->color = Color(0.55f, 0.8f, 1.0f, 0.55f);
     glow->gradientColor = Color(0.55f, 0.8f, 1.0f, 0.0f);
-    auto* halo = shape("Halo", circle->transform(), ShapeKind::Circle, {0, 1.3f, 1.5f}, {4.2f, 4.2f},
-                       Color(1, 1, 1, 0.25f), -1);
+    auto* halo =
+        shape("Halo", circle->transform(), ShapeKind::Circle, {0, 1.3f, 1.5f}, {4.2f, 4.2f}, Color(1, 1, 1, 0.25f), -1);
     halo->gradient = GradientMode::Radial;
     halo->gradientColor = Color(1, 1, 1, 0.0f);
     // The pedestal: a dark side under a lit top.
-    auto* side = shape("PedestalSide", scene->transform(), ShapeKind::RoundedRectangle, {0, -0.05f, 0},
-                       {2.6f, 0.55f}, Hex("#2B1F7A"), 1);
+    auto* side = shape("PedestalSide", scene->transform(), ShapeKind::RoundedRectangle, {0, -0.05f, 0}, {2.6f, 0.55f},
+                       Hex("#2B1F7A"), 1);
     side->cornerRadius = 0.22f;
     side->gradient = GradientMode::Vertical;
     side->gradientColor = Hex("#4732B8");
-    auto* top = shape("PedestalTop", scene->transform(), ShapeKind::Circle, {0, 0.22f, 0}, {2.6f, 0.62f},
-                      Hex("#8C7BFF"), 2);
+    auto* top =
+        shape("PedestalTop", scene->transform(), ShapeKind::Circle, {0, 0.22f, 0}, {2.6f, 0.62f}, Hex("#8C7BFF"), 2);
     top->gradient = GradientMode::Vertical;
     top->gradientColor = Hex("#C9C0FF");
     top->outlineWidth = 0.05f;
@@ -145,18 +145,19 @@ void BuildPlayScreen(CharacterMenu* menu, MainMenu* main) {
     Img(Node("Icon", trophy, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {46, 46}, {28, 2}), "Trophy", Color::white,
         Image::Type::Simple)
         ->raycastTarget = false;
-    menu->trophytext = Label(Node("Amount", trophy, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-70, 0}, {10, 0}), "0", 26,
-                             Hex("#B06A00"));
+    menu->trophytext =
+        Label(Node("Amount", trophy, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-70, 0}, {10, 0}), "0", 26, Hex("#B06A00"));
 
     // Top right: leaderboard, share and settings.
-    RoundButton(r, "Leaderboard", {1, 1}, {-190, -124}, 62, Hex("#FFB020"), "Trophy", [main] { main->ShowLeaderBord(); });
+    RoundButton(r, "Leaderboard", {1, 1}, {-190, -124}, 62, Hex("#FFB020"), "Trophy",
+                [main] { main->ShowLeaderBord(); });
     RoundButton(r, "Share", {1, 1}, {-116, -124}, 62, Hex("#FF4FA3"), "Heart", [main] { main->ShowShare(); });
     RoundButton(r, "Settings", {1, 1}, {-42, -124}, 62, Color(0.05f, 0.06f, 0.2f, 0.6f), "Gear",
                 [main] { main->ShowSettings(); });
 
     // The daily reward on the left.
-    Button* daily = RoundButton(r, "Daily", {0, 0.5f}, {80, -40}, 96, Hex("#8E5BFF"), "Star",
-                                [menu] { menu->ShowDaylyPopUp(); });
+    Button* daily =
+        RoundButton(r, "Daily", {0, 0.5f}, {80, -40}, 96, Hex("#8E5BFF"), "Star", [menu] { menu->ShowDaylyPopUp(); });
     RectTransform* dailyLabel = Node("Label", daily->transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {160, 30}, {0, -4});
     TextShadow(LocalLabel(dailyLabel, "DAILY_REWARD", 20, Color::white));
 
@@ -321,9 +322,9 @@ void GUIBuilder::Awake() {
     main->lerping = 0.35f;
     main->characterScene = characterScene;
     main->charMeshHolder = holder;
-    main->priceRefs = {{MainMenu::PriceType::PRICE_SOUL, "Soul"},      {MainMenu::PriceType::PRICE_GEMS, "Gem"},
-                       {MainMenu::PriceType::PRICE_EQUIPED, "Check"},  {MainMenu::PriceType::PRICE_VIDEO, "Video"},
-                       {MainMenu::PriceType::PRICE_LEVEL, "Star"},     {MainMenu::PriceType::PRICE_FREE, "Plus"},
+    main->priceRefs = {{MainMenu::PriceType::PRICE_SOUL, "Soul"},     {MainMenu::PriceType::PRICE_GEMS, "Gem"},
+                       {MainMenu::PriceType::PRICE_EQUIPED, "Check"}, {MainMenu::PriceType::PRICE_VIDEO, "Video"},
+                       {MainMenu::PriceType::PRICE_LEVEL, "Star"},    {MainMenu::PriceType::PRICE_FREE, "Plus"},
                        {MainMenu::PriceType::PRICE_CHARACTER, "Lock"}};
     main->hintRefs = {{MainMenu::HintType::HINT_EQUIPED, "Check"},
                       {MainMenu::HintType::HINT_NEW, "Star"},

@@ -18,5 +18,6 @@ void LoadingBar::SetProgress(float progress) {
     }
     gameObject()->SetActive(true);
     if (!progressBar || !backGround) return;
-    progressBar->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, backGround->rect().width * progress);
+    progressBar->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal,
+                                           backGround->rect().width * progress);
 }

@@ -91,13 +91,12 @@ void MainMenu::OnAwake() {
     for (const HintRef& r : hintRefs) shopHints[r.hintType] = r.sprite;
     for (const PriceRef& r : priceRefs) priceHints[r.hintType] = r.sprite;
     for (const LockRef& r : lockRefs) lockHints[r.unavailabilityType] = r.sprite;
-    for (AbstractMenu* screen : std::initializer_list<AbstractMenu*>{characterMenu.get(), shopLeftMenu.get(),
-                                                                     baseMenu.get(), shopRightMenu.get(), miscMenu.get()})
+    for (AbstractMenu* screen : std::initializer_list<AbstractMenu*>{
+             characterMenu.get(), shopLeftMenu.get(), baseMenu.get(), shopRightMenu.get(), miscMenu.get()})
         if (screen) screen->gameObject()->SetActive(true);
     touchController = GetComponent<TouchLocalController>();
-    for (SlideMainMenu* screen : std::initializer_list<SlideMainMenu*>{characterMenu.get(), baseMenu.get(),
-                                                                       shopLeftMenu.get(), shopRightMenu.get(),
-                                                                       miscMenu.get()})
+    for (SlideMainMenu* screen : std::initializer_list<SlideMainMenu*>{
+             characterMenu.get(), baseMenu.get(), shopLeftMenu.get(), shopRightMenu.get(), miscMenu.get()})
         if (screen) screen->SetMainMenu(this);
     const PlayerInfo* player = PlayerInfo::IsExist() ? PlayerInfo::Instance() : nullptr;
     SetCharMesh(player ? player->currentCharacter.GetValue() : 0);
@@ -108,7 +107,8 @@ void MainMenu::Start() {
     for (auto& screen : menus) {
         if (!screen) continue;
         screen->gameObject()->SetActive(true);
-        if (screen->isWorldSpaceMenu && screen->canvas()) screen->canvas()->SetRenderMode(engine::RenderMode::WorldSpace);
+        if (screen->isWorldSpaceMenu && screen->canvas())
+            screen->canvas()->SetRenderMode(engine::RenderMode::WorldSpace);
     }
     if (characterMenu) {
         auto* rt = characterMenu->GetComponent<engine::RectTransform>();
@@ -234,8 +234,8 @@ bool MainMenu::FastSlideCalculate(float limMul) {
     const float d2 = speedX <= 0.0f ? 1.0f : -1.0f;
     const float now = engine::Time::realtimeSinceStartup();
     const bool repeated = d1 == d2 && std::abs(speedX) > 0.9f * std::abs(speedY) && now < lastQuickSlideTime + 0.35f;
-    const bool quick =
-        slideTime < slideOnlyTreshold && std::abs(speedX) > speedToSwipe * limMul && std::abs(speedX) > 0.75f * std::abs(speedY);
+    const bool quick = slideTime < slideOnlyTreshold && std::abs(speedX) > speedToSwipe * limMul &&
+                       std::abs(speedX) > 0.75f * std::abs(speedY);
     if (!repeated && !quick) return false;
     lastQuickSlideTime = now;
     additionalShift = screenID_ == -maxAbsMenuIndex ? -0.1f : (screenID_ == maxAbsMenuIndex ? 0.1f : 0.0f);

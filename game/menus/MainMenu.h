@@ -26,11 +26,26 @@ class MainMenu : public AbstractMenu {
     ENGINE_CLASS(MainMenu, AbstractMenu)
 
 public:
-    enum class PriceType : int32_t { PRICE_SOUL = 0, PRICE_GEMS, PRICE_EQUIPED, PRICE_VIDEO, PRICE_LEVEL, PRICE_FREE, PRICE_CHARACTER };
+    enum class PriceType : int32_t {
+        PRICE_SOUL = 0,
+        PRICE_GEMS,
+        PRICE_EQUIPED,
+        PRICE_VIDEO,
+        PRICE_LEVEL,
+        PRICE_FREE,
+        PRICE_CHARACTER
+    };
     enum class HintType : int32_t { HINT_EQUIPED = 0, HINT_NEW, HINT_SPECIAL };
     enum class Unavailability : int32_t {
-        LOCKED = 0, AVAILABLE, UNAVAILABLE, UNAVAILABLE_CHARACTER, UNAVAILABLE_SKIN, UNAVAILABLE_HAIR,
-        UNAVAILABLE_HEAD, UNAVAILABLE_BODY, UNAVAILABLE_LEGS
+        LOCKED = 0,
+        AVAILABLE,
+        UNAVAILABLE,
+        UNAVAILABLE_CHARACTER,
+        UNAVAILABLE_SKIN,
+        UNAVAILABLE_HAIR,
+        UNAVAILABLE_HEAD,
+        UNAVAILABLE_BODY,
+        UNAVAILABLE_LEGS
     };
     // Sprites are named drawn sprites of the interface.
     struct PriceRef {
@@ -147,7 +162,8 @@ private:
 };
 
 ENGINE_ENUM_NAMES(MainMenu::PriceType, {MainMenu::PriceType::PRICE_SOUL, "PRICE_SOUL"},
-                  {MainMenu::PriceType::PRICE_GEMS, "PRICE_GEMS"}, {MainMenu::PriceType::PRICE_EQUIPED, "PRICE_EQUIPED"},
+                  {MainMenu::PriceType::PRICE_GEMS, "PRICE_GEMS"},
+                  {MainMenu::PriceType::PRICE_EQUIPED, "PRICE_EQUIPED"},
                   {MainMenu::PriceType::PRICE_VIDEO, "PRICE_VIDEO"}, {MainMenu::PriceType::PRICE_LEVEL, "PRICE_LEVEL"},
                   {MainMenu::PriceType::PRICE_FREE, "PRICE_FREE"},
                   {MainMenu::PriceType::PRICE_CHARACTER, "PRICE_CHARACTER"});

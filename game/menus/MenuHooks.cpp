@@ -55,8 +55,8 @@ engine::GameObject* MenuHooks::MakePlaceholderCharacter(int characterID) {
     puppet->pantsColor = hex(look.pants);
     puppet->hairColor = hex(look.hair);
     puppet->shoeColor = hex(look.shoes);
-    puppet->pose = {{"UpperArm.R", 18}, {"LowerArm.R", -30}, {"UpperArm.L", -14}, {"LowerArm.L", -20},
-                    {"UpperLeg.R", 6},  {"UpperLeg.L", -6}};
+    puppet->pose = {{"UpperArm.R", 18},  {"LowerArm.R", -30}, {"UpperArm.L", -14},
+                    {"LowerArm.L", -20}, {"UpperLeg.R", 6},   {"UpperLeg.L", -6}};
     go->SetActive(true);
     return go;
 }

@@ -97,7 +97,8 @@ Button* BigButton(Transform* parent, const char* name, Vector2 size, Vector2 pos
     const float iconSize = size.y * 0.5f;
     float textLeft = 0.0f;
     if (icon) {
-        RectTransform* irt = Node("Icon", rt, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {iconSize, iconSize}, {size.y * 0.3f, 3});
+        RectTransform* irt =
+            Node("Icon", rt, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {iconSize, iconSize}, {size.y * 0.3f, 3});
         Img(irt, icon, Color::white, Image::Type::Simple)->raycastTarget = false;
         textLeft = size.y * 0.3f + iconSize * 0.8f;
     }

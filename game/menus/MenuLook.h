@@ -20,7 +20,8 @@ namespace menulook {
 
 engine::Color Hex(const char* html);
 engine::RectTransform* Node(const char* name, engine::Transform* parent, engine::Vector2 anchorMin,
-                            engine::Vector2 anchorMax, engine::Vector2 pivot, engine::Vector2 size, engine::Vector2 pos);
+                            engine::Vector2 anchorMax, engine::Vector2 pivot, engine::Vector2 size,
+                            engine::Vector2 pos);
 engine::RectTransform* Centered(const char* name, engine::Transform* parent, engine::Vector2 size,
                                 engine::Vector2 pos = {});
 engine::RectTransform* Fill(const char* name, engine::Transform* parent, float inset = 0.0f);

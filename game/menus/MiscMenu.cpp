@@ -25,7 +25,8 @@ void MiscMenu::Show() {
     isShow_ = true;
     gameObject()->SetActive(true);
     // The level pop-up comes with the challenges; until then nothing is docked.
-    challangePopUp = PopUpController::IsExist() ? PopUpController::Instance()->ShowPopUp("LevelSetting", true) : nullptr;
+    challangePopUp =
+        PopUpController::IsExist() ? PopUpController::Instance()->ShowPopUp("LevelSetting", true) : nullptr;
 }
 
 void MiscMenu::Hide() {
@@ -52,7 +53,10 @@ void MiscMenu::GetFeatureSupportPress() {
 
 void MiscMenu::RateTheGame(const std::string& androidId, const std::string&) {
     // The store's page is opened as a web address: the opener takes http(s) only.
-    MenuHooks::OpenUrl(engine::Settings::GetString("menus.store_url", "https://store.example.org/details?id=") + androidId);
+    MenuHooks::OpenUrl(engine::Settings::GetString("menus.store_url", "https://store.example.org/details?id=") +
+                       androidId);
 }
 
-void MiscMenu::FaceBookLikePage() { MenuHooks::OpenUrl(engine::Settings::GetString("menus.social_page", faceBookPage)); }
+void MiscMenu::FaceBookLikePage() {
+    MenuHooks::OpenUrl(engine::Settings::GetString("menus.social_page", faceBookPage));
+}

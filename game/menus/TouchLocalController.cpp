@@ -25,7 +25,8 @@ void TouchLocalController::SetTapEnable(bool isEnable) {
 
 engine::Camera* TouchLocalController::GetCamera() const { return myCamera ? myCamera.get() : engine::Camera::main(); }
 
-engine::Vector3 TouchLocalController::GetTapOnPlane(engine::Vector2 screenCoord, engine::Vector3 origin, float z) const {
+engine::Vector3 TouchLocalController::GetTapOnPlane(engine::Vector2 screenCoord, engine::Vector3 origin,
+                                                    float z) const {
     engine::Camera* camera = GetCamera();
     if (!camera) return {};
     const engine::Ray ray = camera->ScreenPointToRay({screenCoord.x, screenCoord.y, 0.0f});

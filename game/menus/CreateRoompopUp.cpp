@@ -21,6 +21,10 @@ void CreateRoompopUp::Reflect(engine::ClassBuilder<engine::Component>& b) {
         .Method("JoinRoom", &CreateRoompopUp::JoinRoom);
 }
 
+void CreateRoompopUp::Awake() {
+    if (roomName) roomName->onEndEdit.AddListener([this](const std::string&) { OnRoomNameEndEdit(); });
+}
+
 void CreateRoompopUp::ShowRoom() {
     PhotonController* photon = PhotonController::Instance();
     if (roomName) roomName->SetTextWithoutNotify(photon->createCustomRoomName);

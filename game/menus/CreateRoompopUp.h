@@ -18,6 +18,7 @@ public:
     engine::Ref<engine::InputField> roomName;
     engine::Ref<engine::Text> roomSizeText;
 
+    void Awake() override;
     bool Open() override;
     void OnRoomNameEndEdit();
     void OnRoomSize();

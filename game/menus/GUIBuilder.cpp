@@ -278,13 +278,20 @@ void BuildBottomBar(BaseDownMenu* bar, MainMenu* main) {
     (void)main;
 }
 
-AbstractMenu* Shell(AbstractMenu::MenuListID id, const char* title, Color top, Color bottom) {
+AbstractMenu* Shell(AbstractMenu::MenuListID id, const char* title, const char* key, Color top, Color bottom) {
     GameObject* go = Inactive(title);
     OverlayCanvas(go, 5);
     Transform* r = go->transform();
     Img(Fill("Base", r), nullptr, bottom, Image::Type::Simple);
     Img(Fill("Backdrop", r), "FadeDown", top, Image::Type::Simple)->raycastTarget = false;
     Decorate(r);
+    // The screen's own content comes with its subsystem; until then a title and the way back.
+    Text* t = LocalLabel(Node("Title", r, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {800, 90}, {0, -30}), key, 56, Color::white);
+    TextOutline(t, Color(0.1f, 0.05f, 0.3f, 0.45f), 2.5f);
+    TextShadow(t, Color(0.05f, 0.02f, 0.2f, 0.5f), {0, -4});
+    RoundButton(r, "Back", {0, 1}, {70, -70}, 76, Hex("#FF8A2A"), "Back", [] {
+        if (GUIController::IsExist()) GUIController::Instance()->ShowMenu(AbstractMenu::MenuListID::MAIN, true);
+    });
     auto* menu = go->AddComponent<AbstractMenu>();
     menu->menuID = id;
     return menu;
@@ -373,11 +380,12 @@ void GUIBuilder::Awake() {
     gui->popUpSound = AudioClip::Load("Sounds/ui_popup");
     gui->warningSound = AudioClip::Load("Sounds/ui_warning");
     gui->slideSound = AudioClip::Load("Sounds/ui_slide");
-    gui->menus = {main,
-                  Shell(AbstractMenu::MenuListID::LOBBY, "LobbyMenu", Hex("#3FA0FF"), Hex("#1B2A7A")),
-                  Shell(AbstractMenu::MenuListID::GAME, "GameMenu", Hex("#5BC8FF"), Hex("#2451A8")),
-                  Shell(AbstractMenu::MenuListID::END, "EndMenu", Hex("#8E5BFF"), Hex("#2A1A6B")),
-                  Shell(AbstractMenu::MenuListID::LOBBY_ROOM, "LobbyRoomMenu", Hex("#4FD1A5"), Hex("#14506A")),
-                  Shell(AbstractMenu::MenuListID::SHARE, "ShareMenu", Hex("#FF7BD5"), Hex("#5B1F7A"))};
+    gui->menus = {
+        main,
+        Shell(AbstractMenu::MenuListID::LOBBY, "LobbyMenu", "MENU_LOBBY", Hex("#3FA0FF"), Hex("#1B2A7A")),
+        Shell(AbstractMenu::MenuListID::GAME, "GameMenu", "MENU_GAME", Hex("#5BC8FF"), Hex("#2451A8")),
+        Shell(AbstractMenu::MenuListID::END, "EndMenu", "MENU_END", Hex("#8E5BFF"), Hex("#2A1A6B")),
+        Shell(AbstractMenu::MenuListID::LOBBY_ROOM, "LobbyRoomMenu", "MENU_LOBBY_ROOM", Hex("#4FD1A5"), Hex("#14506A")),
+        Shell(AbstractMenu::MenuListID::SHARE, "ShareMenu", "MENU_SHARE", Hex("#FF7BD5"), Hex("#5B1F7A"))};
     guiGo->SetActive(true);
 }

@@ -20,6 +20,10 @@ void PopUpPlayerSetting::Reflect(engine::ClassBuilder<engine::Component>& b) {
         .Method("OnDebugModeChange", &PopUpPlayerSetting::OnDebugModeChange);
 }
 
+void PopUpPlayerSetting::Awake() {
+    if (iname) iname->onEndEdit.AddListener([this](const std::string&) { OnNameEndEdit(); });
+}
+
 bool PopUpPlayerSetting::Open() {
     const PhotonLobbyData& data = PhotonController::Instance()->photonLobbyData;
     cachedName = data.userNameText;

@@ -20,6 +20,7 @@ public:
     std::string cachedName;
     engine::Color cachedColor;
 
+    void Awake() override;
     bool Open() override;
     void OkBtnPress() override { PopUp::OkBtnPress(); }
     void CancelBtnPress() override;

@@ -1,6 +1,8 @@
 #include "game/menus/PopUpSettings.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/Transform.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Image.h"
 #include "game/foundation/SoundController.h"
@@ -22,7 +24,12 @@ void PopUpSettings::Reflect(engine::ClassBuilder<engine::Component>& b) {
 }
 
 void PopUpSettings::Face(engine::Image* image, bool isOn) {
-    if (image) image->SetSprite(isOn ? on : off);
+    if (!image) return;
+    image->SetSprite(isOn ? on : off);
+    // The switch's plate under the face shows the state by colour too.
+    engine::Transform* plate = image->transform()->parent();
+    if (auto* back = plate ? plate->GetComponent<engine::Image>() : nullptr)
+        back->color = isOn ? engine::Color(0.21f, 0.78f, 0.35f, 1.0f) : engine::Color(0.72f, 0.74f, 0.82f, 1.0f);
 }
 
 bool PopUpSettings::Open() {

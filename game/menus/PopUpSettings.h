@@ -16,7 +16,7 @@ public:
     static constexpr const char* kTutorialKey = "tutorial";
 
     engine::Ref<engine::Image> music, sound, tutor;
-    std::string on = "SwitchOn", off = "SwitchOff"; // sprite names of the switch faces
+    std::string on = "Check", off = "Cross"; // sprite names of the switch faces
     bool isMusicOn = true, isSoundOn = true, istutor = true;
     bool cachedM = true, cachedS = true;
 

@@ -1,7 +1,9 @@
 // The menus: the registry and its switching, the boot bar, the carousel's snap, flick and overshoot, the
 // bottom bar's counters and star text, the friends' room dialog, the name dialog's cancel and the card
 // scroller's decisions; and pictures of the screens.
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -17,7 +19,13 @@
 #include "game/menus/CreateRoompopUp.h"
 #include "game/menus/CustomScroller.h"
 #include "game/menus/GUIController.h"
+#include "game/menus/LoadMenu.h"
 #include "game/menus/LoadingBar.h"
+#include "game/menus/PopUpPlayerSetting.h"
+#include "game/menus/PopUpSettings.h"
+#include "game/menus/TouchLocalController.h"
+#include "engine/ui/InputField.h"
+#include "game/foundation/SoundController.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MenuHooks.h"
 #include "game/multiplayer/PhotonController.h"
@@ -27,7 +35,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -128,6 +138,157 @@ TEST_F(MenusTest, StarTextCutsToTenths) {
     EXPECT_EQ(BaseDownMenu::StarText(2.0f, 3), "2 / 3");
 }
 
+TEST_F(MenusTest, TrackerFollowsTwoFingersAndIgnoresAThirdForItsLife) {
+    auto* touch = GameObject::Create("Touch")->AddComponent<TouchLocalController>();
+    std::vector<std::string> calls;
+    touch->startTouchCallback = [&](auto&, Vector2 p) { calls.push_back("start " + std::to_string(int(p.x))); };
+    touch->holdTouchCallback = [&](auto& d, Vector2) {
+        EXPECT_TRUE(d.isSwipeDown);
+        calls.push_back("hold");
+    };
+    touch->endTouchCallback = [&](auto& d, Vector2) {
+        EXPECT_FALSE(d.isSwipeDown);
+        calls.push_back("end");
+    };
+    Input::InjectTouchDown(1, {100, 100});
+    Input::InjectTouchDown(2, {200, 100});
+    Input::InjectTouchDown(3, {300, 100});
+    Frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"start 100", "start 200"}));
+    calls.clear();
+    Input::InjectTouchUp(1, {100, 100});
+    Frames(1);
+    Input::InjectTouchMove(3, {320, 100});
+    Frames(1);
+    Input::InjectTouchUp(2, {200, 100});
+    Input::InjectTouchUp(3, {320, 100});
+    Frames(1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "end"), 2) << "the third finger never started";
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](auto& c) { return c.rfind("start", 0) == 0; }), 0);
+    touch->SetTapEnable(false);
+    Input::InjectTouchDown(4, {10, 10});
+    Frames(1);
+    EXPECT_TRUE(touch->touchesList.empty());
+}
+
+TEST_F(MenusTest, RayMissesGiveZero) {
+    GameObject* camGo = GameObject::Create("Cam");
+    auto* cam = camGo->AddComponent<Camera>();
+    camGo->transform()->SetPosition({0, 0, -10});
+    auto* touch = GameObject::Create("Touch")->AddComponent<TouchLocalController>();
+    touch->myCamera = cam;
+    EXPECT_EQ(touch->GetTapOnPlane({640, 360}, {1, 0, 0}, 0.0f), Vector3{}) << "parallel";
+    EXPECT_EQ(touch->GetTapOnPlane({640, 360}, {0, 0, -1}, -20.0f), Vector3{}) << "behind the camera";
+    const Vector3 hit = touch->GetTapOnPlane({640, 360}, {0, 0, -1}, 5.0f);
+    EXPECT_NEAR(hit.z, 5.0f, 1e-4f);
+}
+
+// A list of three cards 2 units apart with the pointer where the test puts it.
+class ScrollerTest : public MenusTest {
+protected:
+    void SetUp() override {
+        MenusTest::SetUp();
+        GameObject* parent = GameObject::Create("Panel");
+        parent->AddComponent<RectTransform>();
+        GameObject* list = GameObject::Create("List", parent->transform());
+        auto* rt = list->AddComponent<RectTransform>();
+        rt->SetSizeDelta({4, 30});
+        for (int i = 0; i < 3; ++i) {
+            auto* card =
+                GameObject::Create("Card" + std::to_string(i), list->transform())->AddComponent<RectTransform>();
+            card->SetSizeDelta({2, 2});
+            card->transform()->SetLocalPosition({0, -2.0f * i, 0});
+        }
+        scroller = list->AddComponent<CustomScroller>();
+        scroller->pointerInWorld = [this] { return pointer; };
+        scroller->onCardPress = [this](GameObject* card) { pressed.push_back(card->name()); };
+    }
+    void Press(Vector2 at) {
+        pointer = at;
+        scroller->OnPointerDown(event);
+    }
+    void Release() {
+        scroller->OnPointerUp(event);
+        scroller->OnPointerClick(event);
+    }
+    CustomScroller* scroller = nullptr;
+    Vector2 pointer;
+    std::vector<std::string> pressed;
+    PointerEventData event{nullptr};
+};
+
+TEST_F(ScrollerTest, DecidesScrollSwipeOrTap) {
+    Press({0, -2.1f});
+    Frames(3);
+    EXPECT_TRUE(scroller->isPressed) << "no movement: undecided";
+    EXPECT_FALSE(scroller->allowScreenSlide());
+    Release();
+    EXPECT_EQ(pressed, (std::vector<std::string>{"Card1"})) << "the card whose middle is nearest";
+    pressed.clear();
+    Press({0, 0});
+    pointer = {0.5f, 0.0f};
+    Frames(1);
+    EXPECT_TRUE(scroller->allowScreenSlide()) << "horizontal: handed to the carousel";
+    Release();
+    EXPECT_TRUE(pressed.empty()) << "a swipe presses no card";
+    Press({0, 0});
+    pointer = {0.0f, 0.5f};
+    Frames(1);
+    EXPECT_TRUE(scroller->isSliding);
+    pointer = {0.0f, 3.0f};
+    Frames(5);
+    Release();
+    EXPECT_TRUE(scroller->isSlidingEnd);
+    EXPECT_TRUE(pressed.empty());
+    Frames(1);
+    Press({0, 0});
+    Frames(2); // the glide goes on while the new press is decided
+    Release();
+    EXPECT_TRUE(pressed.empty()) << "a tap while the list glides presses nothing";
+    EXPECT_FALSE(scroller->isSlidingEnd) << "and stops the glide";
+}
+
+TEST_F(ScrollerTest, ShortListSettlesAtTheLowerBound) {
+    Press({0, 0});
+    pointer = {0, 0.5f};
+    Frames(1);
+    pointer = {0, 5.0f};
+    Frames(10);
+    Release();
+    Frames(400);
+    EXPECT_NEAR(scroller->transform()->position().y, scroller->downBorederLim, 0.05f);
+}
+
+TEST_F(MenusTest, BootLoadsTheMenusOnceAndGoes) {
+    LoadMenu::wasLoaded = false;
+    ASSERT_TRUE(SceneManager::LoadScene("Boot"));
+    Frames(1);
+    GameObject* screen = GameObject::Find("LoadingScreen");
+    ASSERT_NE(screen, nullptr);
+    LoadMenu* boot = screen->GetComponent<LoadMenu>();
+    ASSERT_TRUE(boot && boot->loadingBar);
+    EXPECT_FALSE(boot->loadingBar->gameObject()->activeSelf()) << "hidden at 0";
+    EXPECT_TRUE(Application::screenKeptOn());
+    Frames(10);
+    boot->loadingBar->SetProgress(0.6f);
+    testsupport::ExpectMatchesReference(ScreenCapture::CaptureScreenshotAsTexture(),
+                                        "tests/menus/reference/loading.png", "menus_loading.png");
+    Frames(60);
+    EXPECT_TRUE(LoadMenu::wasLoaded);
+    EXPECT_NE(AbstractMenu::GetMainMenu(), nullptr);
+    EXPECT_EQ(GameObject::Find("LoadingScreen"), nullptr);
+    // A second loader in the same process starts nothing.
+    GameObject* again = GameObject::Create("Again");
+    again->SetActive(false);
+    auto* loader = again->AddComponent<LoadMenu>();
+    loader->delay = 0.0f;
+    again->SetActive(true);
+    Frames(30);
+    EXPECT_EQ(loader->async, nullptr);
+    EXPECT_NE(GameObject::Find("Again"), nullptr);
+    LoadMenu::wasLoaded = false;
+}
+
 // The whole menus scene, as the runner shows it.
 class MenusSceneTest : public MenusTest {
 protected:
@@ -165,8 +326,11 @@ TEST_F(MenusSceneTest, ReleaseSnapsByTheLineOfTheScreenShape) {
         int screen;
     };
     // Portrait: 0.6 of a screen; landscape: 0.3. The carousel's x grows toward negative screens.
-    const Case cases[] = {{720, 1280, 0.59f, 0}, {720, 1280, 0.6f, 1}, {720, 1280, -0.6f, -1},
-                          {1280, 720, 0.29f, 0}, {1280, 720, 0.3f, 1}};
+    const Case cases[] = {{720, 1280, 0.59f, 0},
+                          {720, 1280, 0.6f, 1},
+                          {720, 1280, -0.6f, -1},
+                          {1280, 720, 0.29f, 0},
+                          {1280, 720, 0.3f, 1}};
     for (const Case& c : cases) {
         Screen::SetResolution(c.width, c.height);
         main->SellectScreen(0);
@@ -261,6 +425,61 @@ TEST_F(MenusSceneTest, CreateRoomPadsTheNameAndStepsTheSize) {
     EXPECT_EQ(sizes, (std::vector<int>{4, 5, 6, 7, 8, 3, 4}));
 }
 
+TEST_F(MenusSceneTest, NoSlideWithinHalfASecondOfAFlick) {
+    main->lastQuickSlideTime = Time::realtimeSinceStartup();
+    main->forceDirect = 0.0f;
+    Input::InjectTouchDown(1, {1000, 400});
+    Frames(1);
+    for (int i = 1; i <= 20; ++i) {
+        Input::InjectTouchMove(1, {1000 - 8.0f * i, 400});
+        Frames(1);
+        EXPECT_FALSE(main->isSliding) << i;
+    }
+    Input::InjectTouchUp(1, {840, 400});
+    Frames(60);
+    EXPECT_EQ(main->screenID(), 0);
+}
+
+TEST_F(MenusSceneTest, PlayerSettingCancelPutsBackAndSavesTheName) {
+    PhotonLobbyData& data = PhotonController::Instance()->photonLobbyData;
+    data.userNameText = "Before";
+    data.Serialize();
+    auto* dialog = dynamic_cast<PopUpPlayerSetting*>(PopUpController::Instance()->ShowPopUp("PlayerSetting", true));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->iname.get(), nullptr);
+    EXPECT_EQ(dialog->iname->text(), "Before");
+    EXPECT_EQ(dialog->iname->characterLimit, 16);
+    dialog->iname->SetText("<b>After</b>");
+    dialog->OnNameEndEdit();
+    dialog->OnColorChange();
+    PhotonLobbyData saved;
+    saved.DeSerialize();
+    EXPECT_EQ(saved.userNameText, "<b>After</b>") << "typed names are saved as typed";
+    dialog->CancelBtnPress();
+    PhotonLobbyData restarted; // what the next start reads
+    restarted.DeSerialize();
+    EXPECT_EQ(restarted.userNameText, "Before");
+    EXPECT_EQ(data.userNameText, "Before");
+}
+
+TEST_F(MenusSceneTest, SettingsShowStatesAndCancelKeepsTheTutorialSwitch) {
+    SoundController* sounds = SoundController::Instance();
+    sounds->SetMusic(false);
+    PlayerPrefs::SetInt("tutorial", 5);
+    auto* dialog = dynamic_cast<PopUpSettings*>(PopUpController::Instance()->ShowPopUp("Settings", true));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->isMusicOn);
+    EXPECT_FALSE(sounds->isMusic());
+    EXPECT_FALSE(dialog->istutor);
+    EXPECT_EQ(PlayerPrefs::GetInt("tutorial"), 1);
+    dialog->SetMusic();
+    dialog->SetTutor();
+    EXPECT_TRUE(sounds->isMusic());
+    dialog->onCancell();
+    EXPECT_FALSE(sounds->isMusic());
+    EXPECT_EQ(PlayerPrefs::GetInt("tutorial"), 0) << "the tutorial switch keeps its new value";
+}
+
 TEST_F(MenusSceneTest, ScreensLookFinished) {
     // A fixed name and colour: a new player's name is random.
     PhotonController::Instance()->photonLobbyData.userNameText = "Mia";
@@ -280,6 +499,22 @@ TEST_F(MenusSceneTest, ScreensLookFinished) {
     main->QuitGame();
     Frames(40);
     Shot("dialog_quit");
+    PopUpController::Instance()->CloseAll();
+    Frames(40);
+    PhotonController::Instance()->createCustomRoomName = "tigers";
+    PopUpController::Instance()->ShowPopUp("CreateRoom", true);
+    Frames(40);
+    Shot("dialog_room");
+    PopUpController::Instance()->CloseAll();
+    Frames(40);
+    PopUpController::Instance()->ShowPopUp("PlayerSetting", true);
+    Frames(40);
+    Shot("dialog_name");
+    PopUpController::Instance()->CloseAll();
+    Frames(40);
+    PopUpController::Instance()->ShowPopUp("Settings", true);
+    Frames(40);
+    Shot("dialog_settings");
     PopUpController::Instance()->CloseAll();
     Frames(40);
     GUIController::Instance()->ShowMenu(Id::LOBBY, true);

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -136,6 +137,16 @@ TEST_F(MenusTest, StarTextCutsToTenths) {
     EXPECT_EQ(BaseDownMenu::StarText(4.99f, 5), "4.9 / 5");
     EXPECT_EQ(BaseDownMenu::StarText(2.35f, 3), "2.3 / 3");
     EXPECT_EQ(BaseDownMenu::StarText(2.0f, 3), "2 / 3");
+}
+
+TEST_F(MenusTest, MenuDialogsLoadCleanly) {
+    Log::Clear();
+    for (const char* name : {"PopUps/CreateRoom", "PopUps/PlayerSetting", "PopUps/Settings"}) {
+        GameObject* t = Resources::Load(name);
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_NE(t->GetComponent<PopUp>(), nullptr) << name;
+    }
+    for (const auto& e : Log::Entries()) ADD_FAILURE() << e.text;
 }
 
 TEST_F(MenusTest, TrackerFollowsTwoFingersAndIgnoresAThirdForItsLife) {

@@ -491,6 +491,27 @@ TEST_F(MenusSceneTest, SettingsShowStatesAndCancelKeepsTheTutorialSwitch) {
     EXPECT_EQ(PlayerPrefs::GetInt("tutorial"), 0) << "the tutorial switch keeps its new value";
 }
 
+TEST_F(MenusSceneTest, TappedButtonsOpenTheirDialogs) {
+    // The settings button, top right of the play screen: its press switches the event system off behind
+    // the fader while the press is still being delivered.
+    Input::InjectTouchDown(1, {1238, 596});
+    Frames(1);
+    Input::InjectTouchUp(1, {1238, 596});
+    Frames(2);
+    EXPECT_TRUE(PopUpController::Instance()->IsPopUpActive("Settings"));
+    Input::InjectKey(KeyCode::Escape, true);
+    Frames(1);
+    Input::InjectKey(KeyCode::Escape, false);
+    Frames(30);
+    EXPECT_EQ(PopUpController::Instance()->Count(), 0) << "the back key closes the dialog";
+    EXPECT_FALSE(PopUpController::Instance()->IsPopUpActive("WarningAll")) << "and does not ask to quit";
+    Input::InjectKey(KeyCode::Escape, true);
+    Frames(1);
+    Input::InjectKey(KeyCode::Escape, false);
+    Frames(30);
+    EXPECT_TRUE(PopUpController::Instance()->IsPopUpActive("WarningAll")) << "with no dialog it asks to quit";
+}
+
 TEST_F(MenusSceneTest, ScreensLookFinished) {
     // A fixed name and colour: a new player's name is random.
     PhotonController::Instance()->photonLobbyData.userNameText = "Mia";

@@ -137,6 +137,10 @@ void BuildPlayScreen(CharacterMenu* menu, MainMenu* main) {
     SoftShadow(menu->playerColor.get(), 2.0f, 5.0f, 0.3f);
     RectTransform* nameRt = Node("Name", card, {0, 1}, {1, 1}, {0, 0.5f}, {-150, 40}, {96, -38});
     menu->playerNameText = Label(nameRt, "", 28, Hex("#2E3350"), TextAnchor::MiddleLeft);
+    // A long name shrinks to fit its line.
+    menu->playerNameText->resizeTextForBestFit = true;
+    menu->playerNameText->resizeTextMinSize = 14;
+    menu->playerNameText->resizeTextMaxSize = 28;
     RectTransform* editRt = Node("Edit", card, {1, 1}, {1, 1}, {0.5f, 0.5f}, {44, 44}, {-34, -40});
     Img(editRt, "Circle", Hex("#5B3FD1"), Image::Type::Simple)->raycastTarget = false;
     Img(Centered("Icon", editRt, {26, 26}), "Gear", Color::white, Image::Type::Simple)->raycastTarget = false;

@@ -514,7 +514,7 @@ TEST_F(MenusSceneTest, TappedButtonsOpenTheirDialogs) {
 
 TEST_F(MenusSceneTest, ScreensLookFinished) {
     // A fixed name and colour: a new player's name is random.
-    PhotonController::Instance()->photonLobbyData.userNameText = "Mia";
+    PhotonController::Instance()->photonLobbyData.userNameText = "Mia the Swift #1";
     PhotonController::Instance()->photonLobbyData.color = Color(1.0f, 0.3f, 0.64f, 1.0f);
     Frames(60);
     Shot("main_play");

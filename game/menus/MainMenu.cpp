@@ -19,6 +19,7 @@
 #include "game/foundation/SmartLogger.h"
 #include "game/menus/BaseDownMenu.h"
 #include "game/menus/CharacterMenu.h"
+#include "game/menus/CustomScroller.h"
 #include "game/menus/GUIController.h"
 #include "game/menus/MenuHooks.h"
 #include "game/menus/MiscMenu.h"
@@ -193,8 +194,13 @@ void MainMenu::HoldTouchCallback(TouchLocalController::TouchData&, engine::Vecto
     if (IgnoredForPopUp()) return;
     const bool popUpOpen = PopUpController::IsExist() && PopUpController::Instance()->Count() > 0;
     if (!popUpOpen) {
-        for (auto& screen : menus)
-            if (screen && screen->menuId == -screenID_ && !screen->allowToSlide()) return;
+        for (auto& screen : menus) {
+            if (!screen || screen->menuId != -screenID_) continue;
+            // On the shop screens the card list decides first.
+            CustomScroller* scroller = screenID_ == 1 || screenID_ == -1 ? screen->activeScroller() : nullptr;
+            if (scroller && !scroller->allowScreenSlide()) return;
+            if (!screen->allowToSlide()) return;
+        }
     }
     if (isSpeedMove) return;
     const engine::Vector2 p = TouchOnPlane(position);

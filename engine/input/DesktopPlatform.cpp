@@ -1,5 +1,6 @@
 #include "engine/input/DesktopPlatform.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -109,6 +110,14 @@ void DesktopPlatform::Close() {
 }
 
 bool DesktopPlatform::PumpEvents() {
+    // The game asks for the screen to stay on (the boot loader does); the desktop's saver follows.
+    if (engine::Application::screenKeptOn() != screenSaverOff_) {
+        screenSaverOff_ = engine::Application::screenKeptOn();
+        if (screenSaverOff_)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    }
     bool keepGoing = true;
     SDL_Event e;
     while (SDL_PollEvent(&e))

@@ -41,6 +41,7 @@ private:
     bool focused_ = true;
     bool minimized_ = false;
     bool paused_ = false;
+    bool screenSaverOff_ = false;
     std::map<std::pair<int64_t, int64_t>, int> fingers_;
 };
 

@@ -71,6 +71,9 @@ void EventSystem::ReleaseAll() {
                                                     [](IEndDragHandler& h, PointerEventData& e) { h.OnEndDrag(e); });
         HandlePointerExitAndEnter(*p, nullptr);
     }
+    // Kept alive until the next frame: a handler may switch the system off while its own press is being
+    // delivered (a button that opens a dialog behind a fader).
+    for (auto& [id, p] : pointers_) retired_.push_back(std::move(p));
     pointers_.clear();
     hovered_.clear();
 }
@@ -274,6 +277,7 @@ void EventSystem::ProcessHover() {
 }
 
 void EventSystem::Update() {
+    retired_.clear();
     if (current() != this) return;
     const std::vector<Touch> touches = Input::touches();
     const bool window = RenderSystem::Get().hasWindow();
@@ -289,7 +293,9 @@ void EventSystem::Update() {
             stale.push_back(id);
     }
     for (int id : stale) {
-        PointerEventData& p = *pointers_[id];
+        auto it = pointers_.find(id);
+        if (it == pointers_.end() || !it->second) continue; // released meanwhile
+        PointerEventData& p = *it->second;
         ProcessRelease(p, nullptr, true);
         pointers_.erase(id);
         hovered_.erase(id);

@@ -60,6 +60,7 @@ private:
     RaycastResult Raycast(Vector2 position) const;
 
     std::map<int, std::unique_ptr<PointerEventData>> pointers_;
+    std::vector<std::unique_ptr<PointerEventData>> retired_; // released while in use; dropped next frame
     std::map<int, std::vector<Ref<GameObject>>> hovered_;
     Ref<GameObject> selected_;
     bool selecting_ = false;

@@ -75,12 +75,20 @@ protected:
         Input::InjectTouchUp(1, at);
         Frames(1);
     }
+    // The menus' own dialogs: their classes live above this layer (their templates are checked by the
+    // menus' tests).
+    static bool IsMenuDialog(const std::string& text) {
+        for (const char* name : {"/PopUps/CreateRoom.json", "/PopUps/PlayerSetting.json", "/PopUps/Settings.json"})
+            if (text.find(name) != std::string::npos) return true;
+        return false;
+    }
     // Logged errors, less those of other managers' templates, whose classes this test does not link.
     static std::vector<std::string> Errors() {
         std::vector<std::string> out;
         for (const auto& e : Log::Entries())
-            if (e.text.find("/Resources/Singleton/") == std::string::npos ||
-                e.text.find("PopUpController") != std::string::npos)
+            if ((e.text.find("/Resources/Singleton/") == std::string::npos ||
+                 e.text.find("PopUpController") != std::string::npos) &&
+                !IsMenuDialog(e.text))
                 out.push_back(e.text);
         return out;
     }
@@ -105,6 +113,7 @@ TEST_F(PopUpTemplatesTest, EveryDialogLoadsCleanlyAndItsTextsAreTranslated) {
     std::set<std::string> names;
     for (GameObject* t : templates) {
         SCOPED_TRACE(t->name());
+        if (IsMenuDialog("/PopUps/" + t->name() + ".json")) continue;
         auto* p = t->GetComponent<PopUp>();
         ASSERT_NE(p, nullptr) << "a pop-up template carries its pop-up on its root";
         names.insert(t->name());

@@ -31,8 +31,8 @@ protected:
     void RunGame() {
         engine::PlayerPrefs::Close();
         engine::LocalNotifications::Close();
-        std::string cmd =
-            std::string("'") + RUNNER_BIN + "' --headless --frames 3 >> '" + folder.File("runs.log") + "' 2>&1";
+        std::string cmd = std::string("'") + RUNNER_BIN + "' --headless --frames 3 --scene Start >> '" +
+                          folder.File("runs.log") + "' 2>&1";
         int rc = std::system(cmd.c_str());
         ASSERT_EQ(rc, 0) << PrefsTestFolder::Read(folder.File("runs.log"));
         engine::PlayerPrefs::Open(folder.Path());

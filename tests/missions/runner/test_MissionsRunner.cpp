@@ -28,8 +28,8 @@ protected:
     void RunGame() {
         engine::PlayerPrefs::Close();
         engine::LocalNotifications::Close();
-        std::string cmd =
-            std::string("'") + RUNNER_BIN + "' --headless --frames 3 >> '" + folder.File("runs.log") + "' 2>&1";
+        std::string cmd = std::string("'") + RUNNER_BIN + "' --headless --scene 0_InitMenu --frames 3 >> '" +
+                          folder.File("runs.log") + "' 2>&1";
         int rc = std::system(cmd.c_str());
         ASSERT_EQ(rc, 0) << PrefsTestFolder::Read(folder.File("runs.log"));
         engine::PlayerPrefs::Open(folder.Path());

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "game/menus/SlideMainMenu.h"
+
+namespace engine {
+class Animator;
+class Image;
+class Text;
+} // namespace engine
+
+// The play screen: the player's lobby name, colour and trophies; a random race, a friends' room, the
+// player's name dialog, the room size of random races and the daily reward.
+class CharacterMenu : public SlideMainMenu {
+    ENGINE_CLASS(CharacterMenu, SlideMainMenu)
+
+public:
+    static constexpr float kHideTime = 0.575f;
+
+    engine::Ref<engine::Text> roomSizeText, trophytext, playerNameText;
+    engine::Ref<engine::Image> playerColor;
+    engine::Ref<engine::GameObject> scorePanel; // the league board lands with the leaderboards
+    engine::Ref<engine::Animator> myAnimator;
+
+    void OnAwake() override;
+    void Update() override;
+    void Show() override;
+    void Hide() override;
+
+    void OnPlayPress();
+    void OnPlayWithFriendsPress();
+    void SetRoomSize();
+    void ShowPlayerPopUp();
+    void ShowDaylyPopUp();
+    void _hide();
+
+    static void Reflect(engine::ClassBuilder<engine::Component>& b);
+
+private:
+    void WriteRoomSize();
+};

@@ -1,0 +1,395 @@
+#include "game/menus/GUIBuilder.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ShapeRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "game/menus/BaseButton.h"
+#include "game/menus/BaseDownMenu.h"
+#include "game/menus/CharacterMenu.h"
+#include "game/menus/GUIController.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/MenuLook.h"
+#include "game/menus/MiscMenu.h"
+#include "game/menus/TouchLocalController.h"
+
+using namespace engine;
+using namespace menulook;
+
+ENGINE_REGISTER(GUIBuilder);
+
+void GUIBuilder::Reflect(ClassBuilder<Component>&) {}
+
+namespace {
+
+constexpr int kUI = 5;
+
+GameObject* Inactive(const char* name, Transform* parent = nullptr) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->SetActive(false);
+    return go;
+}
+
+Canvas* OverlayCanvas(GameObject* go, int order) {
+    go->SetLayer(kUI);
+    go->AddComponent<RectTransform>();
+    auto* canvas = go->AddComponent<Canvas>();
+    canvas->sortingOrder = order;
+    auto* scaler = go->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1280, 720};
+    scaler->matchWidthOrHeight = 1.0f;
+    return canvas;
+}
+
+// A carousel screen: a world-space canvas one reference screen wide.
+template <class T> T* Screen(const char* name, Transform* parent, int menuId, Camera* guiCamera) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->SetLayer(kUI);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->SetSizeDelta({1280, 720});
+    auto* canvas = go->AddComponent<Canvas>();
+    canvas->worldCamera = guiCamera;
+    canvas->SetRenderMode(RenderMode::WorldSpace);
+    T* screen = go->AddComponent<T>();
+    screen->menuId = menuId;
+    return screen;
+}
+
+GameObject* BuildCharacterScene(Camera*& camera, Transform*& holder, GameObject*& circle) {
+    GameObject* camGo = GameObject::Create("CharSceneCamera");
+    camGo->transform()->SetPosition({0, 1.3f, -7.0f});
+    camera = camGo->AddComponent<Camera>();
+    camera->fieldOfView = 40;
+    camera->depth = 0;
+    camera->clearFlags = CameraClearFlags::Skybox;
+    camera->skyTopColor = Hex("#6A4BE0");
+    camera->skyBottomColor = Hex("#231866");
+    camera->cullingMask = 1 << LayerMask::NameToLayer("UICharacter");
+
+    GameObject* scene = GameObject::Create("CharacterScene");
+    const int layer = LayerMask::NameToLayer("UICharacter");
+    auto* touch = scene->AddComponent<TouchLocalController>();
+    touch->myCamera = camera;
+    touch->isTapEnable = false; // only its screen-edge operations are used
+    auto shape = [&](const char* name, Transform* parent, ShapeKind kind, Vector3 pos, Vector2 size, Color c,
+                     int order) {
+        GameObject* go = GameObject::Create(name, parent);
+        go->SetLayer(layer);
+        go->transform()->SetLocalPosition(pos);
+        auto* s = go->AddComponent<ShapeRenderer>();
+        s->shape = kind;
+        s->size = size;
+        s->color = c;
+        s->sortingOrder = order;
+        return s;
+    };
+    circle = GameObject::Create("MagicCircle", scene->transform());
+    circle->SetLayer(layer);
+    auto* glow = shape("Glow", circle->transform(), ShapeKind::Circle, {0, 0.1f, 0.6f}, {5.2f, 1.5f},
+                       Color(0.55f, 0.75f, 1.0f, 0.0f), 0);
+    glow->gradient = GradientMode::Radial;
+    glow->color = Color(0.55f, 0.8f, 1.0f, 0.55f);
+    glow->gradientColor = Color(0.55f, 0.8f, 1.0f, 0.0f);
+    auto* halo =
+        shape("Halo", circle->transform(), ShapeKind::Circle, {0, 1.3f, 1.5f}, {4.2f, 4.2f}, Color(1, 1, 1, 0.25f), -1);
+    halo->gradient = GradientMode::Radial;
+    halo->gradientColor = Color(1, 1, 1, 0.0f);
+    // The pedestal: a dark side under a lit top.
+    auto* side = shape("PedestalSide", scene->transform(), ShapeKind::RoundedRectangle, {0, -0.05f, 0}, {2.6f, 0.55f},
+                       Hex("#2B1F7A"), 1);
+    side->cornerRadius = 0.22f;
+    side->gradient = GradientMode::Vertical;
+    side->gradientColor = Hex("#4732B8");
+    auto* top =
+        shape("PedestalTop", scene->transform(), ShapeKind::Circle, {0, 0.22f, 0}, {2.6f, 0.62f}, Hex("#8C7BFF"), 2);
+    top->gradient = GradientMode::Vertical;
+    top->gradientColor = Hex("#C9C0FF");
+    top->outlineWidth = 0.05f;
+    top->outlineColor = Hex("#EDE9FF");
+    GameObject* holderGo = GameObject::Create("CharMeshHolder", scene->transform());
+    holderGo->SetLayer(layer);
+    holderGo->transform()->SetLocalPosition({0, 0.2f, -0.1f});
+    holderGo->transform()->SetLocalScale({1.3f, 1.3f, 1.3f});
+    holder = holderGo->transform();
+    return scene;
+}
+
+void BuildPlayScreen(CharacterMenu* menu, MainMenu* main) {
+    Transform* r = menu->transform();
+    // The player's card: colour, name and trophies; a press opens the name dialog.
+    RectTransform* card = Node("PlayerCard", r, {0, 1}, {0, 1}, {0, 1}, {330, 150}, {30, -96});
+    Image* cardImg = Img(card, "Panel", Color(1, 1, 1, 0.94f));
+    SoftShadow(cardImg, 6.0f, 16.0f, 0.35f);
+    auto* cardButton = card->gameObject()->AddComponent<Button>();
+    cardButton->targetGraphic = cardImg;
+    cardButton->onClick.AddListener([menu] { menu->ShowPlayerPopUp(); });
+    RectTransform* colorRt = Node("Color", card, {0, 1}, {0, 1}, {0.5f, 0.5f}, {64, 64}, {52, -46});
+    menu->playerColor = Img(colorRt, "Circle", Color::white, Image::Type::Simple);
+    SoftShadow(menu->playerColor.get(), 2.0f, 5.0f, 0.3f);
+    RectTransform* nameRt = Node("Name", card, {0, 1}, {1, 1}, {0, 0.5f}, {-150, 40}, {96, -38});
+    menu->playerNameText = Label(nameRt, "", 28, Hex("#2E3350"), TextAnchor::MiddleLeft);
+    // A long name shrinks to fit its line.
+    menu->playerNameText->resizeTextForBestFit = true;
+    menu->playerNameText->resizeTextMinSize = 14;
+    menu->playerNameText->resizeTextMaxSize = 28;
+    RectTransform* editRt = Node("Edit", card, {1, 1}, {1, 1}, {0.5f, 0.5f}, {44, 44}, {-34, -40});
+    Img(editRt, "Circle", Hex("#5B3FD1"), Image::Type::Simple)->raycastTarget = false;
+    Img(Centered("Icon", editRt, {26, 26}), "Gear", Color::white, Image::Type::Simple)->raycastTarget = false;
+    RectTransform* trophy = Node("Trophies", card, {0, 0}, {1, 0}, {0.5f, 0}, {-36, 50}, {0, 18});
+    Img(trophy, "Pill", Hex("#FFF1D6"))->raycastTarget = false;
+    Img(Node("Icon", trophy, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {46, 46}, {28, 2}), "Trophy", Color::white,
+        Image::Type::Simple)
+        ->raycastTarget = false;
+    menu->trophytext =
+        Label(Node("Amount", trophy, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-70, 0}, {10, 0}), "0", 26, Hex("#B06A00"));
+
+    // Top right: leaderboard, share and settings.
+    RoundButton(r, "Leaderboard", {1, 1}, {-190, -124}, 62, Hex("#FFB020"), "Trophy",
+                [main] { main->ShowLeaderBord(); });
+    RoundButton(r, "Share", {1, 1}, {-116, -124}, 62, Hex("#FF4FA3"), "Heart", [main] { main->ShowShare(); });
+    RoundButton(r, "Settings", {1, 1}, {-42, -124}, 62, Color(0.05f, 0.06f, 0.2f, 0.6f), "Gear",
+                [main] { main->ShowSettings(); });
+
+    // The daily reward on the left.
+    Button* daily =
+        RoundButton(r, "Daily", {0, 0.5f}, {80, -40}, 96, Hex("#8E5BFF"), "Star", [menu] { menu->ShowDaylyPopUp(); });
+    RectTransform* dailyLabel = Node("Label", daily->transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {160, 30}, {0, -4});
+    TextShadow(LocalLabel(dailyLabel, "DAILY_REWARD", 20, Color::white));
+
+    // The play buttons on the right, above the bar.
+    BigButton(r, "Play", {330, 96}, {420, -110}, Hex("#35C759"), "Play", "PLAY", 42, [menu] { menu->OnPlayPress(); });
+    BigButton(r, "PlayWithFriends", {330, 76}, {420, -206}, Hex("#8E5BFF"), "Heart", "PLAY_FRIENDS", 26,
+              [menu] { menu->OnPlayWithFriendsPress(); });
+    RectTransform* size = Centered("RoomSize", r, {120, 76}, {190, -110});
+    Image* sizeImg = Img(size, "Button", Hex("#2FA8FF"));
+    SoftShadow(sizeImg, 5.0f, 10.0f, 0.35f);
+    auto* sizeButton = size->gameObject()->AddComponent<Button>();
+    sizeButton->targetGraphic = sizeImg;
+    sizeButton->onClick.AddListener([menu] { menu->SetRoomSize(); });
+    menu->roomSizeText = Label(Fill("Label", size, 4), "", 20, Color::white);
+    menu->roomSizeText->lineSpacing = 0.9f;
+    TextShadow(menu->roomSizeText.get());
+}
+
+void BuildShopShell(SlideMainMenu* menu, const char* title, Color color, const char* const* icons, int count) {
+    Transform* r = menu->transform();
+    const bool left = menu->menuId < 0;
+    RectTransform* panel = Node("Panel", r, {left ? 0.0f : 1.0f, 0.5f}, {left ? 0.0f : 1.0f, 0.5f},
+                                {left ? 0.0f : 1.0f, 0.5f}, {640, 470}, {left ? 40.0f : -40.0f, -16});
+    SoftShadow(Img(panel, "Panel", Hex("#F6F7FB")), 12.0f, 28.0f, 0.45f);
+    Ribbon(panel, title, color);
+    RectTransform* grid = Node("Cards", panel, {0, 1}, {1, 1}, {0.5f, 1}, {-40, 360}, {0, -70});
+    for (int i = 0; i < count; ++i) {
+        const float x = 30.0f + static_cast<float>(i % 3) * 196.0f;
+        const float y = -10.0f - static_cast<float>(i / 3) * 186.0f;
+        RectTransform* card = Node("Card", grid, {0, 1}, {0, 1}, {0, 1}, {176, 172}, {x, y});
+        SoftShadow(Img(card, "Card", Color::white), 4.0f, 10.0f, 0.25f);
+        RectTransform* head = Node("Header", card, {0, 1}, {1, 1}, {0.5f, 1}, {-14, 120}, {0, -7});
+        Img(head, "Rounded", i % 2 ? Hex("#FF9AAE") : Hex("#8A5CFF"));
+        Img(Centered("Glow", head, {120, 120}), "Glow", Color(1, 1, 1, 0.6f), Image::Type::Simple);
+        Img(Centered("Icon", head, {78, 78}), icons[i % 3], Color::white, Image::Type::Simple);
+        RectTransform* lock = Node("Price", card, {0, 0}, {1, 0}, {0.5f, 0}, {-24, 34}, {0, 8});
+        Img(lock, "Pill", Hex("#35C759"));
+        Img(Node("Coin", lock, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {24, 24}, {12, 0}), "Soul", Color::white,
+            Image::Type::Simple);
+        Label(Fill("Amount", lock), std::to_string(250 * (i + 1)), 20, Color::white);
+    }
+}
+
+void BuildChallenges(MiscMenu* menu) {
+    Transform* r = menu->transform();
+    RectTransform* panel = Centered("Panel", r, {760, 470}, {0, -16});
+    SoftShadow(Img(panel, "Panel", Hex("#F6F7FB")), 12.0f, 28.0f, 0.45f);
+    Ribbon(panel, "CHALLENGES", Hex("#FF8A2A"), 400);
+    const char* rows[] = {"CHALLENGE_1", "CHALLENGE_2", "CHALLENGE_3"};
+    for (int i = 0; i < 3; ++i) {
+        RectTransform* row = Node("Row", panel, {0, 1}, {1, 1}, {0.5f, 1}, {-60, 86}, {0, -66 - 100.0f * i});
+        Img(row, "Rounded", Hex("#E9ECF5"))->raycastTarget = false;
+        Img(Node("Star", row, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {60, 60}, {46, 0}), "Star", Color::white,
+            Image::Type::Simple);
+        LocalLabel(Node("Text", row, {0, 0}, {1, 1}, {0, 0.5f}, {-200, 0}, {90, 0}), rows[i], 22, Hex("#2E3350"),
+                   TextAnchor::MiddleLeft);
+        RectTransform* bar = Node("Bar", row, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {120, 26}, {-22, 0});
+        Img(bar, "Pill", Hex("#DADFEE"));
+        Img(Node("Fill", bar, {0, 0}, {0.25f + 0.3f * i, 1}, {0, 0.5f}, {0, 0}, {0, 0}), "Pill", Hex("#35C759"));
+    }
+    BigButton(panel, "Rate", {300, 70}, {0, -200}, Hex("#2FA8FF"), "Heart", "RATE_US", 28,
+              [menu] { menu->GetFeatureSupportPress(); });
+}
+
+BaseButton* Tab(Transform* bar, int menuID, float x, const char* icon, const char* key, Color color, bool badge) {
+    RectTransform* rt = Node("Tab", bar, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {190, 84}, {x, 10});
+    Image* face = Img(rt, "Button", color);
+    SoftShadow(face, 4.0f, 8.0f, 0.35f);
+    auto* b = rt->gameObject()->AddComponent<Button>();
+    b->targetGraphic = face;
+    auto* button = rt->gameObject()->AddComponent<BaseButton>();
+    button->menuID = menuID;
+    b->onClick.AddListener([button] { button->OnPress(); });
+    Img(Node("Icon", rt, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {44, 44}, {0, -6}), icon, Color::white, Image::Type::Simple)
+        ->raycastTarget = false;
+    Text* t = LocalLabel(Node("Label", rt, {0, 0}, {1, 0}, {0.5f, 0}, {-8, 30}, {0, 6}), key, 18, Color::white);
+    TextShadow(t, Color(0, 0, 0, 0.35f), {0, -2});
+    if (badge) button->hintText = Badge(rt, {-10, -8});
+    return button;
+}
+
+void BuildBottomBar(BaseDownMenu* bar, MainMenu* main) {
+    Transform* r = bar->transform();
+    // Along the top: the level with its star bar, then the two currencies.
+    RectTransform* plate = Node("TopPlate", r, {0, 1}, {1, 1}, {0.5f, 1}, {0, 90}, {0, 0});
+    bar->topPlate = plate;
+    RectTransform* lvl = Node("Level", plate, {0, 1}, {0, 1}, {0, 1}, {300, 52}, {44, -18});
+    auto* lvlButton = lvl->gameObject()->AddComponent<Button>();
+    lvlButton->onClick.AddListener([bar] { bar->OnLevelPress(); });
+    Image* track = Img(Node("Track", lvl, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-30, 34}, {15, 0}), "Pill",
+                       Color(0.05f, 0.06f, 0.2f, 0.55f));
+    lvlButton->targetGraphic = track;
+    RectTransform* fill = Node("Fill", track->rectTransform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -10}, {12, 0});
+    bar->levelProgressBar = Img(fill, "Pill", Hex("#35C759"), Image::Type::Filled);
+    bar->levelProgressBar->fillMethod = Image::FillMethod::Horizontal;
+    bar->levelProgressText = Label(Fill("Count", track->rectTransform()), "", 18, Color::white);
+    TextOutline(bar->levelProgressText.get(), Color(0.1f, 0.3f, 0.15f, 0.5f), 1.5f);
+    RectTransform* star = Node("Star", lvl, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {66, 66}, {6, 2});
+    Img(star, "Star", Color::white, Image::Type::Simple)->raycastTarget = false;
+    bar->levelText = Label(Centered("Number", star, {40, 30}, {0, -3}), "", 21, Hex("#8A4B00"));
+    RectTransform* hint = Node("LevelHint", lvl, {0, 0}, {1, 0}, {0.5f, 1}, {0, 24}, {0, -4});
+    bar->levelHintText = Label(Fill("Text", hint), "", 16, Color::white);
+    bar->coinText = Counter(plate, "Souls", {350, -18}, "Soul", Hex("#2FA8FF"));
+    bar->gemsText = Counter(plate, "Gems", {580, -18}, "Gem", Hex("#E83E9C"));
+    for (RectTransform* counter : {bar->coinText->rectTransform(), bar->gemsText->rectTransform()}) {
+        auto* b = counter->parent()->gameObject()->AddComponent<Button>();
+        b->transition = Selectable::Transition::None;
+    }
+
+    // The four tabs.
+    RectTransform* strip = Node("Strip", r, {0, 0}, {1, 0}, {0.5f, 0}, {0, 104}, {0, 0});
+    Img(strip, "FadeDown", Color(0.05f, 0.03f, 0.2f, 0.7f), Image::Type::Simple)->raycastTarget = false;
+    strip->SetLocalEulerAngles({0, 0, 180});
+    Tab(r, 0, -300, "Play", "TAB_PLAY", Hex("#35C759"), false);
+    Tab(r, 1, -100, "Soul", "TAB_CHARACTERS", Hex("#2FA8FF"), true);
+    Tab(r, -1, 100, "Heart", "TAB_SKINS", Hex("#FF4FA3"), true);
+    Tab(r, -2, 300, "Star", "TAB_CHALLENGES", Hex("#FF8A2A"), false);
+    (void)main;
+}
+
+AbstractMenu* Shell(AbstractMenu::MenuListID id, const char* title, const char* key, Color top, Color bottom) {
+    GameObject* go = Inactive(title);
+    OverlayCanvas(go, 5);
+    Transform* r = go->transform();
+    Img(Fill("Base", r), nullptr, bottom, Image::Type::Simple);
+    Img(Fill("Backdrop", r), "FadeDown", top, Image::Type::Simple)->raycastTarget = false;
+    Decorate(r);
+    // The screen's own content comes with its subsystem; until then a title and the way back.
+    Text* t = LocalLabel(Node("Title", r, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {800, 90}, {0, -30}), key, 56, Color::white);
+    TextOutline(t, Color(0.1f, 0.05f, 0.3f, 0.45f), 2.5f);
+    TextShadow(t, Color(0.05f, 0.02f, 0.2f, 0.5f), {0, -4});
+    RoundButton(r, "Back", {0, 1}, {70, -70}, 76, Hex("#FF8A2A"), "Back", [] {
+        if (GUIController::IsExist()) GUIController::Instance()->ShowMenu(AbstractMenu::MenuListID::MAIN, true);
+    });
+    auto* menu = go->AddComponent<AbstractMenu>();
+    menu->menuID = id;
+    return menu;
+}
+
+} // namespace
+
+void GUIBuilder::Awake() {
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+
+    GameObject* guiCamGo = GameObject::Create("GUICamera");
+    guiCamGo->transform()->SetPosition({0, 0, -100});
+    auto* guiCamera = guiCamGo->AddComponent<Camera>();
+    guiCamera->orthographic = true;
+    guiCamera->orthographicSize = 360;
+    guiCamera->depth = 1;
+    guiCamera->clearFlags = CameraClearFlags::Nothing;
+    guiCamera->cullingMask = 1 << kUI;
+
+    Camera* charCamera = nullptr;
+    Transform* holder = nullptr;
+    GameObject* circle = nullptr;
+    GameObject* characterScene = BuildCharacterScene(charCamera, holder, circle);
+
+    // The carousel, built asleep so that every field is set before it wakes.
+    GameObject* mainGo = Inactive("MainMenu");
+    auto* touch = mainGo->AddComponent<TouchLocalController>();
+    touch->myCamera = guiCamera;
+    auto* main = mainGo->AddComponent<MainMenu>();
+    main->menuID = AbstractMenu::MenuListID::MAIN;
+    // Fitted to an interface of 1280 units a screen.
+    main->maxSlideSpeed = 90.0f;
+    main->slideTreshold = 40.0f;
+    main->speedToSwipe = 18.0f;
+    main->lerping = 0.35f;
+    main->characterScene = characterScene;
+    main->charMeshHolder = holder;
+    main->priceRefs = {{MainMenu::PriceType::PRICE_SOUL, "Soul"},     {MainMenu::PriceType::PRICE_GEMS, "Gem"},
+                       {MainMenu::PriceType::PRICE_EQUIPED, "Check"}, {MainMenu::PriceType::PRICE_VIDEO, "Video"},
+                       {MainMenu::PriceType::PRICE_LEVEL, "Star"},    {MainMenu::PriceType::PRICE_FREE, "Plus"},
+                       {MainMenu::PriceType::PRICE_CHARACTER, "Lock"}};
+    main->hintRefs = {{MainMenu::HintType::HINT_EQUIPED, "Check"},
+                      {MainMenu::HintType::HINT_NEW, "Star"},
+                      {MainMenu::HintType::HINT_SPECIAL, "Heart"}};
+    for (int u = 0; u <= static_cast<int>(MainMenu::Unavailability::UNAVAILABLE_LEGS); ++u)
+        main->lockRefs.push_back({static_cast<MainMenu::Unavailability>(u),
+                                  u == static_cast<int>(MainMenu::Unavailability::AVAILABLE) ? "Check" : "Lock"});
+    auto* play = Screen<CharacterMenu>("CharacterMenu", mainGo->transform(), 0, guiCamera);
+    BuildPlayScreen(play, main);
+    auto* shopLeft = Screen<SlideMainMenu>("ShopLeftMenu", mainGo->transform(), -1, guiCamera);
+    const char* charIcons[] = {"Soul", "Bolt", "Heart"};
+    BuildShopShell(shopLeft, "TAB_CHARACTERS", Hex("#2FA8FF"), charIcons, 6);
+    auto* shopRight = Screen<SlideMainMenu>("ShopRightMenu", mainGo->transform(), 1, guiCamera);
+    const char* skinIcons[] = {"Heart", "Star", "Gem"};
+    BuildShopShell(shopRight, "TAB_SKINS", Hex("#FF4FA3"), skinIcons, 6);
+    auto* misc = Screen<MiscMenu>("MiscMenu", mainGo->transform(), 2, guiCamera);
+    BuildChallenges(misc);
+    GameObject* barGo = GameObject::Create("BaseDownMenu", mainGo->transform());
+    OverlayCanvas(barGo, 10);
+    auto* bar = barGo->AddComponent<BaseDownMenu>();
+    BuildBottomBar(bar, main);
+    main->characterMenu = play;
+    main->shopLeftMenu = shopLeft;
+    main->shopRightMenu = shopRight;
+    main->miscMenu = misc;
+    main->baseMenu = bar;
+
+    // The purchase effect.
+    GameObject* particle = GameObject::CreateTemplate("BuyParticle");
+    particle->SetLayer(LayerMask::NameToLayer("UICharacter"));
+    auto* ps = particle->AddComponent<ParticleSystem>();
+    ps->startColor = Color::white;
+
+    GameObject* guiGo = Inactive("GUIController");
+    auto* gui = guiGo->AddComponent<GUIController>();
+    gui->guiCamera = guiCamera;
+    gui->charSceneCamera = charCamera;
+    gui->eventSystem = EventSystem::current();
+    gui->magicCircle = circle;
+    gui->buyParticle = particle;
+    gui->guiActionSource = guiGo->AddComponent<AudioSource>();
+    gui->guiHintSource = guiGo->AddComponent<AudioSource>();
+    gui->guiActionSource->playOnAwake = false;
+    gui->guiHintSource->playOnAwake = false;
+    gui->clickSound = AudioClip::Load("Sounds/ui_click");
+    gui->popUpSound = AudioClip::Load("Sounds/ui_popup");
+    gui->warningSound = AudioClip::Load("Sounds/ui_warning");
+    gui->slideSound = AudioClip::Load("Sounds/ui_slide");
+    gui->menus = {
+        main,
+        Shell(AbstractMenu::MenuListID::LOBBY, "LobbyMenu", "MENU_LOBBY", Hex("#3FA0FF"), Hex("#1B2A7A")),
+        Shell(AbstractMenu::MenuListID::GAME, "GameMenu", "MENU_GAME", Hex("#5BC8FF"), Hex("#2451A8")),
+        Shell(AbstractMenu::MenuListID::END, "EndMenu", "MENU_END", Hex("#8E5BFF"), Hex("#2A1A6B")),
+        Shell(AbstractMenu::MenuListID::LOBBY_ROOM, "LobbyRoomMenu", "MENU_LOBBY_ROOM", Hex("#4FD1A5"), Hex("#14506A")),
+        Shell(AbstractMenu::MenuListID::SHARE, "ShareMenu", "MENU_SHARE", Hex("#FF7BD5"), Hex("#5B1F7A"))};
+    guiGo->SetActive(true);
+}

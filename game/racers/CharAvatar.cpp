@@ -10,6 +10,8 @@
 #include "game/foundation/SmartLogger.h"
 #include "game/multiplayer/PhotonController.h"
 #include "game/profile/AvatarController.h"
+#include "game/profile/PlayerInfo.h"
+#include "game/racers/FinishHooks.h"
 
 ENGINE_REGISTER(CharAvatar);
 
@@ -159,6 +161,12 @@ void CharAvatar::SetFinishData(int souls, int gems, int deaths, int kills, float
     totalKills = kills;
     raceTime = time;
     hasFinishData = true;
+    // The local racer's score goes to the league board, except after private rooms and bots-only races.
+    if (isLocalPlayer) {
+        PhotonController* photon = PhotonController::IsExist() ? PhotonController::Instance() : nullptr;
+        if (photon && !photon->createCustomRoom && !photon->OtherIsBots())
+            FinishHooks::PostPointScore(PlayerInfo::Instance()->lastFinishData.finalValue.GetValue());
+    }
 }
 
 void CharAvatar::RefreshOwnership() {

@@ -4,4 +4,6 @@
 
 ENGINE_REGISTER(GPSController);
 
-void GPSController::Reflect(engine::ClassBuilder<engine::Component>& b) { b.Method("Authorize", &GPSController::Authorize); }
+void GPSController::Reflect(engine::ClassBuilder<engine::Component>& b) {
+    b.Method("Authorize", &GPSController::Authorize);
+}

@@ -130,10 +130,14 @@ int PlayerProfile::League(int level) {
 
 std::string PlayerProfile::LeagueBoard(int level) {
     switch (League(level)) {
-    case 0: return Board("bronze", "hr.league.bronze");
-    case 1: return Board("silver", "hr.league.silver");
-    case 2: return Board("golden", "hr.league.golden");
-    default: return Board("diamond", "hr.league.diamond");
+    case 0:
+        return Board("bronze", "hr.league.bronze");
+    case 1:
+        return Board("silver", "hr.league.silver");
+    case 2:
+        return Board("golden", "hr.league.golden");
+    default:
+        return Board("diamond", "hr.league.diamond");
     }
 }
 

@@ -48,8 +48,8 @@ ScorePanel* ScorePanel::Build(engine::Transform* parent, engine::Vector2 pos) {
     engine::Image* headImg = Img(head, "RoundedLarge", Hex("#CD7F32"));
     Img(Node("Trophy", head, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {42, 42}, {36, 0}), "Trophy", engine::Color::white,
         engine::Image::Type::Simple);
-    engine::Text* headText = Label(Node("Title", head, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-150, 0}, {0, 2}), "", 28,
-                                   engine::Color::white);
+    engine::Text* headText =
+        Label(Node("Title", head, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-150, 0}, {0, 2}), "", 28, engine::Color::white);
     engine::RectTransform* users = Node("Rows", box, {0, 1}, {1, 1}, {0.5f, 1}, {0, 330}, {0, -74});
     engine::RectTransform* error = Node("Error", box, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -94}, {0, -37});
     Img(error, "Rounded", Hex("#FDECEA"));
@@ -148,7 +148,7 @@ void ScorePanel::LoadLeaderBoard() {
                                        ScorePanel* p = self.get();
                                        if (!p) return;
                                        if (!page.ok) {
-                                           SmartLogger::Log("ScorePanel: the board did not load");
+                                           SmartLogger::LogError("ScorePanel: the league board did not load");
                                            return;
                                        }
                                        std::vector<std::string> ids;
@@ -160,14 +160,14 @@ void ScorePanel::LoadLeaderBoard() {
 void ScorePanel::LoadScores(const std::string&, const std::vector<std::string>& userIds,
                             const std::vector<GameServices::Score>& scores, const GameServices::Score& localUserScore) {
     engine::Ref<ScorePanel> self(this);
-    GameServices::Get().LoadUsers(userIds, [self, scores, localUserScore](
-                                               const std::vector<GameServices::UserProfile>& users) {
-        if (ScorePanel* p = self.get()) p->Fill(users, scores, localUserScore);
-    });
+    GameServices::Get().LoadUsers(userIds,
+                                  [self, scores, localUserScore](const std::vector<GameServices::UserProfile>& users) {
+                                      if (ScorePanel* p = self.get()) p->Fill(users, scores, localUserScore);
+                                  });
 }
 
-void ScorePanel::Fill(const std::vector<GameServices::UserProfile>& users, const std::vector<GameServices::Score>& scores,
-                      const GameServices::Score& own) {
+void ScorePanel::Fill(const std::vector<GameServices::UserProfile>& users,
+                      const std::vector<GameServices::Score>& scores, const GameServices::Score& own) {
     bool ownShown = false;
     std::string shown;
     const size_t rows = panels.size();
@@ -181,13 +181,14 @@ void ScorePanel::Fill(const std::vector<GameServices::UserProfile>& users, const
         ownShown = ownShown || isOwn;
     }
     for (size_t i = scores.size(); i < rows; ++i)
-        if (ScorePanelField* row = panels[i].get()) row->SetScore(static_cast<int>(i) + 1, "...", "loading...", false, false);
+        if (ScorePanelField* row = panels[i].get())
+            row->SetScore(static_cast<int>(i) + 1, "...", "loading...", false, false);
     if (!ownShown && !own.userId.empty() && rows > 0) {
         const bool none = own.formattedValue == "0" || own.rank == 0;
         const int place = none ? 99999 : own.rank;
         // Rank 1 .. rows-1 takes that row (which may sit over a loaded one); any other rank the last.
-        const size_t index = own.rank >= 1 && static_cast<size_t>(own.rank) < rows ? static_cast<size_t>(own.rank)
-                                                                                     : rows - 1;
+        const size_t index =
+            own.rank >= 1 && static_cast<size_t>(own.rank) < rows ? static_cast<size_t>(own.rank) : rows - 1;
         PlayerProfile* profile = PlayerProfile::Instance();
         if (ScorePanelField* row = panels[index].get())
             row->SetScore(place, own.formattedValue, profile ? profile->playerName() : "", true,

@@ -50,8 +50,8 @@ public:
     void LoadScores(const std::string& title, const std::vector<std::string>& userIds,
                     const std::vector<engine::GameServices::Score>& scores,
                     const engine::GameServices::Score& localUserScore);
-    static const engine::GameServices::UserProfile* FindUser(const std::vector<engine::GameServices::UserProfile>& users,
-                                                             const std::string& userID);
+    static const engine::GameServices::UserProfile*
+    FindUser(const std::vector<engine::GameServices::UserProfile>& users, const std::string& userID);
 
     static void Reflect(engine::ClassBuilder<engine::Component>& b);
 

@@ -104,14 +104,14 @@ void SharePanel::LoadLeaderBoard() {
 void SharePanel::DidLoadLeaderboard(std::shared_ptr<GameServices::Leaderboard> lb, bool result) {
     if (!result || !lb) {
         PlayerProfile* profile = PlayerProfile::Instance();
-        SmartLogger::Log(std::string("DidLoadLeaderboard failed [isSignIn: ") +
-                         (profile && profile->isAuthenticated() ? "True" : "False") + "]");
+        SmartLogger::LogError(std::string("DidLoadLeaderboard failed [isSignIn: ") +
+                              (profile && profile->isAuthenticated() ? "True" : "False") + "]");
         return;
     }
     SmartLogger::Log("Received " + std::to_string(lb->scores.size()) + " scores");
     for (const GameServices::Score& s : lb->scores)
-        SmartLogger::Log(" rank=" + std::to_string(s.rank) + " userID=" + s.userId + " formattedValue=" +
-                         s.formattedValue);
+        SmartLogger::Log(" rank=" + std::to_string(s.rank) + " userID=" + s.userId +
+                         " formattedValue=" + s.formattedValue);
     LoadUser(lb);
 }
 
@@ -150,7 +150,8 @@ void SharePanel::Fill(const GameServices::Leaderboard& lb, const std::vector<Gam
         ownShown = ownShown || isOwn;
     }
     for (; i < panels.size(); ++i)
-        if (SharePanelField* row = panels[i].get()) row->SetScore(static_cast<int>(i) + 1, "...", "loading...", false, false);
+        if (SharePanelField* row = panels[i].get())
+            row->SetScore(static_cast<int>(i) + 1, "...", "loading...", false, false);
     SmartLogger::Log("SharePanel shows" + shown);
 }
 

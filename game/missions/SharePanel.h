@@ -40,8 +40,8 @@ public:
     void SellectLeaderBordShow();
     void DidLoadLeaderboard(std::shared_ptr<engine::GameServices::Leaderboard> lb, bool result);
     void LoadUser(std::shared_ptr<engine::GameServices::Leaderboard> lb);
-    static const engine::GameServices::UserProfile* FindUser(const std::vector<engine::GameServices::UserProfile>& users,
-                                                             const std::string& userID);
+    static const engine::GameServices::UserProfile*
+    FindUser(const std::vector<engine::GameServices::UserProfile>& users, const std::string& userID);
 
     static void Reflect(engine::ClassBuilder<engine::Component>& b);
 

@@ -73,9 +73,7 @@ void SoftShadow(Graphic* g, float distance, float softness, float alpha) {
 
 } // namespace
 
-BoardScreen* BoardScreen::Current() {
-    return World::Get().FindObjectOfType<BoardScreen>();
-}
+BoardScreen* BoardScreen::Current() { return World::Get().FindObjectOfType<BoardScreen>(); }
 
 void BoardScreen::Close() { Object::Destroy(gameObject()); }
 
@@ -86,7 +84,7 @@ BoardScreen* BoardScreen::Show(const std::string& title, const std::vector<Row>&
         events->AddComponent<EventSystem>();
         Object::DontDestroyOnLoad(events);
     }
-    GameObject* root = GameObject::Create("Leaderboard view");
+    GameObject* root = GameObject::Create("Leaderboard view " + title);
     root->SetLayer(kUILayer);
     root->AddComponent<RectTransform>();
     auto* canvas = root->AddComponent<Canvas>();
@@ -101,14 +99,14 @@ BoardScreen* BoardScreen::Show(const std::string& title, const std::vector<Row>&
     // The dimmer catches every tap, so nothing under the view reacts.
     Img(Node("Dimmer", r, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {}), "Square", Color(0.03f, 0.04f, 0.12f, 0.72f),
         Image::Type::Simple, true);
-    RectTransform* card = Node("Card", r, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {640, 620}, {0, -8});
+    RectTransform* card = Node("Card", r, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {640, 664}, {0, 0});
     SoftShadow(Img(card, "Panel", Hex("#F6F7FB")), 14.0f, 36.0f, 0.5f);
     RectTransform* head = Node("Header", card, {0, 1}, {1, 1}, {0.5f, 1}, {-24, 86}, {0, -12});
     Img(head, "RoundedLarge", Hex("#3D5AFE"));
     Img(Node("Icon", head, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {54, 54}, {50, 0}), "Trophy", Color::white,
         Image::Type::Simple);
     Label(Node("Title", head, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-180, 0}, {0, 2}), "LEADERBOARD", 34, Color::white);
-    Label(Node("Board", card, {0, 1}, {1, 1}, {0.5f, 1}, {-40, 30}, {0, -104}), title, 18, Hex("#8A8FAA"),
+    Label(Node("Board", card, {0, 1}, {1, 1}, {0.5f, 1}, {-40, 30}, {0, -104}), "ALL-TIME BEST", 18, Hex("#8A8FAA"),
           TextAnchor::MiddleCenter, FontStyle::Normal);
 
     if (!signedIn || rows.empty()) {
@@ -133,7 +131,7 @@ BoardScreen* BoardScreen::Show(const std::string& title, const std::vector<Row>&
               TextAnchor::MiddleLeft, row.own ? FontStyle::Bold : FontStyle::Normal);
         Label(Node("Score", plate, {1, 0}, {1, 1}, {1, 0.5f}, {140, 0}, {-20, 0}), row.value, 24, ink,
               TextAnchor::MiddleRight);
-        y -= 54;
+        y -= 52;
     }
 
     RectTransform* close = Node("CloseButton", card, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {260, 70}, {0, 48});

@@ -45,9 +45,12 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0
 
 int64_t SpanStart(GameServices::TimeScope scope, int64_t now) {
     switch (scope) {
-    case GameServices::TimeScope::Today: return FloorDiv(now, kDayMs) * kDayMs;
-    case GameServices::TimeScope::Week: return LocalGameServices::WeekStartMs(now);
-    case GameServices::TimeScope::AllTime: break;
+    case GameServices::TimeScope::Today:
+        return FloorDiv(now, kDayMs) * kDayMs;
+    case GameServices::TimeScope::Week:
+        return LocalGameServices::WeekStartMs(now);
+    case GameServices::TimeScope::AllTime:
+        break;
     }
     return std::numeric_limits<int64_t>::min();
 }
@@ -74,9 +77,7 @@ std::string LocalGameServices::userId() const {
     return signedIn_ ? Settings::GetString("game_services.user_id", "local-player") : "";
 }
 
-void LocalGameServices::Post(std::function<void()> run) {
-    reports_.push_back({Time::frameCount(), std::move(run)});
-}
+void LocalGameServices::Post(std::function<void()> run) { reports_.push_back({Time::frameCount(), std::move(run)}); }
 
 void LocalGameServices::FrameBegin() {
     const int64_t frame = Time::frameCount();
@@ -115,8 +116,8 @@ bool LocalGameServices::PutUser(const std::string& id, const std::string& name) 
     ServiceDatabase* db = Slot().Use();
     if (!db) return false;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db->handle(), "INSERT OR REPLACE INTO users(id, name) VALUES(?1, ?2)", -1, &stmt,
-                           nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db->handle(), "INSERT OR REPLACE INTO users(id, name) VALUES(?1, ?2)", -1, &stmt, nullptr) !=
+        SQLITE_OK) {
         db->LogError("cannot record a user");
         return false;
     }
@@ -128,8 +129,7 @@ bool LocalGameServices::PutUser(const std::string& id, const std::string& name) 
     return ok;
 }
 
-bool LocalGameServices::PutScore(const std::string& boardId, const std::string& userId, int64_t value,
-                                 int64_t timeMs) {
+bool LocalGameServices::PutScore(const std::string& boardId, const std::string& userId, int64_t value, int64_t timeMs) {
     ServiceDatabase* db = Slot().Use();
     if (!db) return false;
     sqlite3_stmt* stmt = nullptr;
@@ -167,10 +167,11 @@ std::vector<GameServices::Score> LocalGameServices::Ranked(const std::string& bo
     const int64_t now = ServiceClock::NowMs();
     sqlite3_stmt* stmt = nullptr;
     // Each user's best in the span; equal bests rank by who reached them first.
-    const char* sql = "SELECT user_id, MAX(value) AS best, MIN(time_ms) FROM scores s WHERE board = ?1 AND time_ms >= ?2"
-                      " AND time_ms <= ?3 AND value = (SELECT MAX(value) FROM scores t WHERE t.board = s.board AND"
-                      " t.user_id = s.user_id AND t.time_ms >= ?2 AND t.time_ms <= ?3)"
-                      " GROUP BY user_id ORDER BY best DESC, MIN(time_ms), user_id";
+    const char* sql =
+        "SELECT user_id, MAX(value) AS best, MIN(time_ms) FROM scores s WHERE board = ?1 AND time_ms >= ?2"
+        " AND time_ms <= ?3 AND value = (SELECT MAX(value) FROM scores t WHERE t.board = s.board AND"
+        " t.user_id = s.user_id AND t.time_ms >= ?2 AND t.time_ms <= ?3)"
+        " GROUP BY user_id ORDER BY best DESC, MIN(time_ms), user_id";
     if (sqlite3_prepare_v2(db->handle(), sql, -1, &stmt, nullptr) != SQLITE_OK) {
         db->LogError("cannot read a board");
         return out;

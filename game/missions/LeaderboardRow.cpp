@@ -40,6 +40,7 @@ void LeaderboardRow::Awake() {
     nicknameTxt = text("Name");
     scoreTxt = text("Score");
     if (engine::Transform* back = t->Find("Back")) backPlane = back->gameObject()->GetComponent<engine::Image>();
+    if (engine::Transform* pill = t->Find("Badge")) badge = pill->gameObject()->GetComponent<engine::Image>();
     if (engine::Image* plate = backPlane.get()) {
         localBackImgDef = plate->sprite ? plate->sprite->name : "";
         backMainColor = plate->color;
@@ -62,6 +63,13 @@ void LeaderboardRow::Fill(int place, const std::string& score, const std::string
     if (engine::Text* n = nicknameTxt.get()) {
         n->SetText(nickName);
         n->fontStyle = isLocal ? engine::FontStyle::Bold : engine::FontStyle::Normal;
+    }
+    if (engine::Image* pill = badge.get()) {
+        const char* colour = isLocal ? "#E07A1F" : "#7A84B8";
+        if (!last && !isLocal && place == 1) colour = "#F2B01E";
+        if (!last && !isLocal && place == 2) colour = "#A3ADBF";
+        if (!last && !isLocal && place == 3) colour = "#D08A4E";
+        pill->color = Hex(colour);
     }
     if (engine::Image* plate = backPlane.get()) {
         plate->color = isLocal ? localColor : backMainColor;

@@ -26,6 +26,7 @@ public:
     std::string localBackImg = "RoundedLarge";
     engine::Color localColor{1.0f, 0.84f, 0.38f, 1.0f};
     engine::Ref<engine::Image> backPlane;
+    engine::Ref<engine::Image> badge; // the place's pill: medal colours for the top three
     float shift = 10.0f;
 
     engine::Ref<engine::RectTransform> myRectTransform;

@@ -42,7 +42,7 @@ std::string Shown(const std::vector<GameServices::UserProfile>& users, const std
 } // namespace
 
 ScorePanel* ScorePanel::Build(engine::Transform* parent, engine::Vector2 pos) {
-    engine::RectTransform* box = Node("ScorePanel", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 420}, pos);
+    engine::RectTransform* box = Node("ScorePanel", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 406}, pos);
     SoftShadow(Img(box, "Panel", Hex("#F6F7FB")), 10.0f, 26.0f, 0.45f);
     engine::RectTransform* head = Node("Header", box, {0, 1}, {1, 1}, {0.5f, 1}, {-20, 64}, {0, -10});
     engine::Image* headImg = Img(head, "RoundedLarge", Hex("#CD7F32"));

@@ -21,7 +21,7 @@ void SharePanel::Reflect(engine::ClassBuilder<engine::Component>& b) {
 }
 
 SharePanel* SharePanel::Build(engine::Transform* parent, engine::Vector2 pos) {
-    engine::RectTransform* box = Node("SharePanel", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 350}, pos);
+    engine::RectTransform* box = Node("SharePanel", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 336}, pos);
     SoftShadow(Img(box, "Panel", Hex("#F6F7FB")), 10.0f, 26.0f, 0.45f);
     engine::RectTransform* users = Node("Rows", box, {0, 1}, {1, 1}, {0.5f, 1}, {0, 330}, {0, -4});
     engine::RectTransform* error = Node("Error", box, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -20}, {0, 0});

@@ -20,8 +20,9 @@ TEST_F(ScoresTest, EachLevelChoosesItsLeagueBoard) {
     struct Case {
         int level;
         const char* board;
-    } cases[] = {{1, "hr.league.bronze"}, {6, "hr.league.bronze"},  {7, "silver-board"},     {14, "silver-board"},
-                 {15, "hr.league.golden"}, {24, "hr.league.golden"}, {25, "hr.league.diamond"}, {90, "hr.league.diamond"}};
+    } cases[] = {{1, "hr.league.bronze"},   {6, "hr.league.bronze"},  {7, "silver-board"},
+                 {14, "silver-board"},      {15, "hr.league.golden"}, {24, "hr.league.golden"},
+                 {25, "hr.league.diamond"}, {90, "hr.league.diamond"}};
     for (const Case& c : cases) EXPECT_EQ(PlayerProfile::LeagueBoard(c.level), c.board) << c.level;
     PlayerInfo::Instance()->SetLevel(7);
     EXPECT_EQ(PlayerProfile::Instance()->GetLeagueScore(), "silver-board");

@@ -58,7 +58,8 @@ public:
         }
         done(!loadFails);
     }
-    void LoadUsers(const std::vector<std::string>& ids, std::function<void(const std::vector<UserProfile>&)> done) override {
+    void LoadUsers(const std::vector<std::string>& ids,
+                   std::function<void(const std::vector<UserProfile>&)> done) override {
         std::vector<UserProfile> out;
         for (const std::string& id : ids)
             for (const UserProfile& u : users)

@@ -61,10 +61,7 @@ TEST_F(LocalGameServicesTest, TheWeekBeginsOnMondayAtMidnightUtc) {
     struct Case {
         int64_t now, start;
     } cases[] = {
-        {kWednesday, kMonday},
-        {kMonday, kMonday},
-        {kMonday - 1, kMonday - 7 * kDay},
-        {kMonday + 7 * kDay - 1, kMonday},
+        {kWednesday, kMonday}, {kMonday, kMonday}, {kMonday - 1, kMonday - 7 * kDay}, {kMonday + 7 * kDay - 1, kMonday},
         {0, -3 * kDay}, // the epoch was a Thursday
     };
     for (const Case& c : cases) EXPECT_EQ(LocalGameServices::WeekStartMs(c.now), c.start) << c.now;
@@ -74,7 +71,7 @@ TEST_F(LocalGameServicesTest, WeeklyPagesRankEachUsersBestOfThisWeek) {
     SignIn();
     services->PutUser("ann", "Ann");
     services->PutUser("bob", "Bob");
-    services->PutScore("b", "ann", 500, kMonday - 1);   // last week: not counted
+    services->PutScore("b", "ann", 500, kMonday - 1); // last week: not counted
     services->PutScore("b", "ann", 120, kMonday + kHour);
     services->PutScore("b", "ann", 90, kMonday + 2 * kHour);
     services->PutScore("b", "bob", 300, kMonday);

@@ -47,10 +47,17 @@ protected:
             engine::Image::Type::Simple);
         Img(Node("Glow", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 900}, {-380, 120}), "Glow",
             engine::Color(1, 1, 1, 0.12f), engine::Image::Type::Simple);
-        Seed(PlayerProfile::LeagueBoard(1), {{"Alexandrin", 2480}, {"Мила", 2210}, {"Tom", 1975}, {"Ярослава", 1630},
-                                             {"Pip", 1400}, {"Оля", 1200}});
-        Seed(PlayerProfile::TrophyBoard(), {{"Alexandrin", 1320}, {"Мила", 1104}, {"Tom", 980}, {"Ярослава", 870},
-                                            {"Pip", 650}, {"Оля", 512}, {"Kai", 430}, {"Nora", 402}, {"Ben", 377}});
+        Seed(PlayerProfile::LeagueBoard(1),
+             {{"Alexandrin", 2480}, {"Мила", 2210}, {"Tom", 1975}, {"Ярослава", 1630}, {"Pip", 1400}, {"Оля", 1200}});
+        Seed(PlayerProfile::TrophyBoard(), {{"Alexandrin", 1320},
+                                            {"Мила", 1104},
+                                            {"Tom", 980},
+                                            {"Ярослава", 870},
+                                            {"Pip", 650},
+                                            {"Оля", 512},
+                                            {"Kai", 430},
+                                            {"Nora", 402},
+                                            {"Ben", 377}});
     }
     void Title(const std::string& text, engine::Vector2 pos) {
         engine::Text* t = Label(Node("Caption", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 50}, pos), text,
@@ -106,7 +113,8 @@ TEST_F(ScoreScreensTest, TheShareScoreBox) {
     SignedInProfile();
     Title("SHARE YOUR RESULT", {0, 260});
     // The race picture the share screen puts beside the box.
-    engine::RectTransform* shot = Node("Picture", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {520, 330}, {-300, -20});
+    engine::RectTransform* shot =
+        Node("Picture", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {520, 330}, {-300, -20});
     SoftShadow(Img(shot, "RoundedLarge", Hex("#FFFFFF")), 8.0f, 20.0f, 0.4f);
     engine::RectTransform* sky = Node("Sky", shot, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -20}, {});
     Img(sky, "Rounded", Hex("#6FA8F0"));

@@ -16,6 +16,7 @@
 #include "game/multiplayer/PhotonController.h"
 #include "game/multiplayer/SyncAbstract.h"
 #include "game/profile/AvatarController.h"
+#include "game/profile/PlayerInfo.h"
 #include "game/race/ChallengeEvents.h"
 #include "game/race/EnvObject.h"
 #include "game/race/FallDownArea.h"
@@ -23,6 +24,7 @@
 #include "game/race/Level.h"
 #include "game/race/MainCamera.h"
 #include "game/racers/CharMesh.h"
+#include "game/racers/FinishHooks.h"
 #include "game/racers/SoulFly.h"
 #include "game/racers/SoulResurect.h"
 #include "game/racers/TapController.h"
@@ -701,6 +703,12 @@ void CharAvatar::SetFinishData(int souls, int gems, int deaths, int kills, float
     totalKills = kills;
     raceTime = time;
     hasFinishData = true;
+    // The local racer's score goes to the league board, except after private rooms and bots-only races.
+    if (isLocalPlayer) {
+        PhotonController* photon = PhotonController::IsExist() ? PhotonController::Instance() : nullptr;
+        if (photon && !photon->createCustomRoom && !photon->OtherIsBots())
+            FinishHooks::PostPointScore(PlayerInfo::Instance()->lastFinishData.finalValue.GetValue());
+    }
 }
 
 void CharAvatar::RefreshOwnership() {

@@ -19,11 +19,38 @@ void GameController::Reflect(engine::ClassBuilder<engine::Component>& b) {
         .Field("scaleCharacterFactor", &GameController::scaleCharacterFactor)
         .Field("levelSceneid", &GameController::levelSceneid)
         .Field("levelCount", &GameController::levelCount)
-        .Field("lobbyColors", &GameController::lobbyColors);
+        .Field("lobbyColors", &GameController::lobbyColors)
+        .Field("levels", &GameController::levels)
+        .Field("tutorLevel", &GameController::tutorLevel);
     b.Method("PlayLevel", &GameController::PlayLevel).Method("ToMainMenu", &GameController::ToMainMenu);
 }
 
 void GameController::SetLevel(Level* level) { level_ = level; }
+
+void GameController::LoadLevelList() {
+    if (levels.empty()) {
+        for (const char* path : kLevelPaths) {
+            Level* level = engine::Resources::Load<Level>(path);
+            if (!level) {
+                SmartLogger::LogError(std::string("GameController: no level template '") + path + "'");
+                continue;
+            }
+            levels.emplace_back(level);
+        }
+        if (!levels.empty()) levelCount = static_cast<int>(levels.size());
+    }
+    if (!tutorLevel) tutorLevel = engine::Resources::Load<Level>(kTutorLevelPath);
+}
+
+Level* GameController::LevelTemplate(int id) {
+    LoadLevelList();
+    if (id == -1) return tutorLevel.get();
+    if (id < 0 || id >= static_cast<int>(levels.size())) {
+        SmartLogger::LogError("GameController: no level " + std::to_string(id));
+        return nullptr;
+    }
+    return levels[id].get();
+}
 
 Level* GameController::CurrentLevel() { return IsExist() ? Instance()->GetLevel() : nullptr; }
 

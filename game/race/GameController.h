@@ -22,8 +22,14 @@ public:
     static constexpr const char* kRacerTemplate = "Avatar/Racer";
 
     GameState gameState = GameState::NONE;
-    int levelSceneid = 0;                   // level index of the coming race; -1 for the tutorial level
-    int levelCount = 1;                     // how many levels there are (indices 0 .. levelCount - 1)
+    int levelSceneid = 0; // level index of the coming race; -1 for the tutorial level
+    int levelCount = 1;   // how many levels there are (indices 0 .. levelCount - 1)
+    // The race levels by level index and the tutorial's; when the scene sets none, the shipped ones
+    // under "Levels/" (kLevelPaths, kTutorLevelPath) are taken on first use.
+    std::vector<engine::Ref<Level>> levels;
+    engine::Ref<Level> tutorLevel;
+    static constexpr const char* kLevelPaths[] = {"Levels/Meadow", "Levels/Canyon", "Levels/Glacier"};
+    static constexpr const char* kTutorLevelPath = "Levels/Tutorial";
     std::vector<engine::Color> lobbyColors; // the palette of racers' name colours
     int race = 0;                           // races started
 
@@ -40,6 +46,10 @@ public:
     static Level* CurrentLevel();
     // A level index a room may name: the tutorial's -1 or one of the levels.
     bool HasLevel(int id) const { return id >= -1 && id < levelCount; }
+    // The template of level id (-1: the tutorial), or none for an index outside the list.
+    Level* LevelTemplate(int id);
+    // Fills levels and tutorLevel from the shipped templates when the scene set none.
+    void LoadLevelList();
 
     // Into the lobby: random matchmaking by trophy league, a private room, or the tutorial's local room.
     // (Showing the lobby screens and choosing the next level come with the menus and the race flow.)

@@ -4,6 +4,8 @@
 #include "engine/core/Reflect.h"
 #include "game/race/EnvObject.h"
 #include "game/race/FallDownArea.h"
+#include "game/race/GameController.h"
+#include "game/race/Level.h"
 #include "engine/core/Transform.h"
 #include "engine/net/NetClient.h"
 #include "engine/net/PhotonView.h"
@@ -59,6 +61,35 @@ bool CharAvatar::IsShielded() const { return false; }
 // Animator triggers; the racer's look fills them in.
 void CharAvatar::MakeRunAnim() {}
 void CharAvatar::MakeJumpAnim() {}
+void CharAvatar::MakeFinishRunAnim() {}
+void CharAvatar::MakeFinishAnim() {}
+
+// The state machine adds the FINISH request, RUN_END and the booking of the local player's result.
+void CharAvatar::SetFinishAction() {
+    if (characterState == CharacterState::FINISH) return;
+    characterState = CharacterState::FINISH;
+    isStartRun = false;
+    Level* level = GameController::CurrentLevel();
+    if (!level) return;
+    finishPlace = level->GetAvailableFinishPlace();
+    level->SetIntoFinishPlace(this);
+}
+
+// The state machine adds the name panel, the rag-doll and the booking of the local player's result.
+void CharAvatar::SetForceFinishAction() {
+    if (characterState == CharacterState::FINISH) return;
+    isResurecting = false;
+    isStartRun = false;
+    characterState = CharacterState::FINISH;
+    finishPlace = place;
+    MakeFinishAnim();
+}
+
+// The state machine adds the end of the resurrection look and its END_RESURECT request.
+void CharAvatar::EndResurectAction() { isResurecting = false; }
+
+// The position sync of remote racers comes with the racer's movement.
+void CharAvatar::DisableMovementSync() {}
 
 engine::ValueList CharAvatar::CreationData(int characterID, bool bot) {
     return {engine::Value(int32_t{characterID}), engine::Value(bot)};

@@ -86,6 +86,18 @@ public:
     void MakeRunAnim();
     void MakeJumpAnim();
 
+    // ---- what the finish uses; the racer's state machine fills these in ----
+    // The finish line is crossed: the next finish place of this client's level and its rail.
+    void SetFinishAction();
+    // The finish timer ran out: finished at once with the running place as finish place.
+    void SetForceFinishAction();
+    // Ends the immortality after a resurrection.
+    void EndResurectAction();
+    void MakeFinishRunAnim();
+    void MakeFinishAnim();
+    // The finish rail moves the racer; remote copies stop following their stream.
+    void DisableMovementSync();
+
     // What a racer made through the room service is created with: [character shown, bot flag].
     static engine::ValueList CreationData(int characterID, bool bot);
 

@@ -61,7 +61,8 @@ TEST_F(RoadGeneratorTest, BlocksLieEndToEndOnTheHalfGridAndSpawnTheirObjectsWith
     EXPECT_EQ(copy->transform()->position(), (engine::Vector3{20.5f, 2.5f, 0}));
     EXPECT_EQ(point, (engine::Vector2{30, 3}));
     std::vector<int> seeds;
-    for (const engine::Ref<EnvObject>& e : copy->envObjects) seeds.push_back(static_cast<SeedProbe*>(e.get())->seeds.at(0));
+    for (const engine::Ref<EnvObject>& e : copy->envObjects)
+        seeds.push_back(static_cast<SeedProbe*>(e.get())->seeds.at(0));
     EXPECT_EQ(seeds, (std::vector<int>{20, 21}));
 
     // An end setter moves the next point: trunc of x, floor of y.

@@ -28,8 +28,8 @@ engine::Vector3 Finish::GetStartPos() const {
 }
 
 engine::Vector3 Finish::PlayRail(CharAvatar* charAvatar, int place) {
-    if (PhotonController* photon = PhotonController::Instance())
-        photon->RaiseEvent(EventCode::END_TIME, engine::Value(), engine::EventTarget::All);
+    if (PhotonController::IsExist())
+        PhotonController::Instance()->RaiseEvent(EventCode::END_TIME, engine::Value(), engine::EventTarget::All);
     engine::Transform* racer = charAvatar->transform();
     if (!gameObject()->activeInHierarchy() || CharRails.count(charAvatar->photonID)) return racer->position();
 
@@ -93,9 +93,8 @@ void Finish::MoveAlongRail(CharRailData& data) {
     engine::Transform* t = avatar->transform();
     const engine::Vector3 pos = t->position();
     data.currentSpeed += (avatar->speed - data.currentSpeed) * engine::Mathf::Clamp01(data.speedlerp);
-    const float x =
-        engine::Mathf::Clamp(pos.x + data.currentSpeed * engine::Time::smoothDeltaTime(), data.beginPoint.x,
-                             data.endPoint.x);
+    const float x = engine::Mathf::Clamp(pos.x + data.currentSpeed * engine::Time::smoothDeltaTime(), data.beginPoint.x,
+                                         data.endPoint.x);
     float roadY = 0.0f;
     rail->GetRoadY(x, roadY);
     float y = pos.y >= roadY && data.isJumpAllowed ? pos.y : roadY;
@@ -119,10 +118,9 @@ void Finish::MoveAlongRail(CharRailData& data) {
             engine::Vector2 v = body->velocity();
             body->SetVelocity({v.x, v.y + 1.0f});
         }
-        if (avatar->IsDrivenHere())
-            if (PhotonController* photon = PhotonController::Instance())
-                // Offline the controller also handles the event here, once.
-                photon->RaiseEvent(EventCode::FINISH_LEVEL, engine::Value(avatar->GetFinishArrayInfo()),
-                                   engine::EventTarget::All);
+        // Offline the controller also handles the event here, once.
+        if (avatar->IsDrivenHere() && PhotonController::IsExist())
+            PhotonController::Instance()->RaiseEvent(
+                EventCode::FINISH_LEVEL, engine::Value(avatar->GetFinishArrayInfo()), engine::EventTarget::All);
     }
 }

@@ -3,10 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "game/race/Finish.h"
-#include "game/race/RoadBlockPool.h"
 
 ENGINE_REGISTER(FinishBlock);
-ENGINE_REGISTER(RoadBlockPool);
 
 void FinishBlock::Reflect(engine::ClassBuilder<engine::Component>& b) { b.Field("finish", &FinishBlock::finish); }
 

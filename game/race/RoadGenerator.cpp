@@ -18,6 +18,7 @@
 #include <cmath>
 
 ENGINE_REGISTER(RoadGenerator);
+ENGINE_REGISTER(RoadBlockPool);
 
 namespace {
 // The road's noise at a 32-bit value widened with its sign.
@@ -82,8 +83,9 @@ void RoadGenerator::Awake() {
     const auto& lastPrefabs = flows->cellFlows.back().roadsPrefabs;
     RoadBlock::BlockInfo* last = lastPrefabs.empty() ? nullptr : GetBlockInfo(lastPrefabs.front().get());
     roadSize = flows->totalSize + (last ? last->endPoint.x : 9.5f) + 0.5f;
-    std::stable_sort(flows->cellFlows.begin(), flows->cellFlows.end(),
-                     [](const RoadCellFlow::CellFlow& a, const RoadCellFlow::CellFlow& b) { return a.showAt < b.showAt; });
+    std::stable_sort(
+        flows->cellFlows.begin(), flows->cellFlows.end(),
+        [](const RoadCellFlow::CellFlow& a, const RoadCellFlow::CellFlow& b) { return a.showAt < b.showAt; });
 }
 
 void RoadGenerator::BuildBlockInfo(RoadBlock* prefab) {

@@ -23,9 +23,9 @@ class RoadGenerator : public engine::Component {
     ENGINE_CLASS(RoadGenerator, engine::Component)
 
 public:
-    static constexpr int kPoolFill = 4;      // copies of each level block made at creation
-    static constexpr int kPoolKeep = 10;     // idle copies kept of each level block
-    static constexpr int kLatePoolKeep = 4;  // for templates first met while racing, and preloads
+    static constexpr int kPoolFill = 4;     // copies of each level block made at creation
+    static constexpr int kPoolKeep = 10;    // idle copies kept of each level block
+    static constexpr int kLatePoolKeep = 4; // for templates first met while racing, and preloads
     static constexpr float kFinishParkX = -5000.0f;
 
     // The last coin rail placed, for the coin rails' chaining (set through Level::SetLastRail). The coin

@@ -18,6 +18,7 @@
 #include "game/racers/CharAvatar.h"
 
 #include <stdexcept>
+#include <string>
 
 ENGINE_REGISTER(Level);
 
@@ -61,7 +62,8 @@ engine::Rect Level::GetPlayerViewRect() const {
     constexpr float kFar = 2147483648.0f; // 2^31: with no racer driven here the rectangle holds nothing
     float minX = kFar, minY = kFar, maxX = -kFar, maxY = -kFar;
     for (const CharAvatar* racer : racers) {
-        if (!racer || !racer->IsDrivenHere()) continue;
+        // The local player and the bots, whoever owns their network views.
+        if (!racer || !(racer->isLocalPlayer || racer->isBot)) continue;
         const EnvObject* soul = racer->soulResurect.get();
         const engine::Vector3 p = soul ? soul->transform()->position() : racer->transform()->position();
         minX = std::min(minX, p.x);
@@ -169,12 +171,26 @@ void Level::ForceFinishAll() {
 }
 
 engine::Vector3 Level::SetIntoFinishPlace(CharAvatar* charAvatar) {
+    // The racer's finish and the finish timer go on past this call: without a finish to run to, the racer
+    // stays where it is.
+    if (!charAvatar) {
+        SmartLogger::LogError("Level: no racer to put on a finish rail");
+        return {};
+    }
     RoadGenerator* road = roadGenerator.get();
-    if (!road || !charAvatar) throw std::runtime_error("Level: no road or no racer to finish");
+    if (!road) {
+        SmartLogger::LogError("Level \"" + gameObject()->name() + "\" has no road to finish racer " +
+                              std::to_string(charAvatar->photonID) + " on");
+        return charAvatar->transform()->position();
+    }
     road->BuildFinish();
     FinishBlock* block = road->finishBlock.get();
     Finish* finish = block ? block->finish.get() : nullptr;
-    if (!finish) throw std::runtime_error("Level: the finish block has no finish");
+    if (!finish) {
+        SmartLogger::LogError("Level \"" + gameObject()->name() + "\": the finish block has no finish for racer " +
+                              std::to_string(charAvatar->photonID));
+        return charAvatar->transform()->position();
+    }
     return finish->PlayRail(charAvatar, charAvatar->finishPlace - 1);
 }
 

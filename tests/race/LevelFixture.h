@@ -58,11 +58,12 @@ protected:
     static CharAvatar* Runner(const std::string& name, engine::Vector2 at, bool local, bool bot = false) {
         CharAvatar* own = local ? PhotonController::LocalAvatar() : nullptr;
         engine::GameObject* go = own ? own->gameObject() : engine::GameObject::Create(name);
-        go->transform()->SetPosition({at.x, at.y, 0.0f});
         auto* body = go->GetComponent<engine::Rigidbody2D>();
         if (!body) body = go->AddComponent<engine::Rigidbody2D>();
         body->SetBodyType(engine::RigidbodyType2D::Kinematic);
         auto* avatar = own ? own : go->AddComponent<CharAvatar>();
+        // Placed once made: a new racer waits far off the road.
+        go->transform()->SetPosition({at.x, at.y, 0.0f});
         avatar->isLocalPlayer = local;
         avatar->isBot = bot;
         avatar->characterState = CharAvatar::CharacterState::RUN;

@@ -137,6 +137,7 @@ TEST_F(LevelTest, WhenTheTimerRunsOutTheOthersFinishByForceAtTheirRunningPlace) 
     EXPECT_EQ(dead->place, 3);
     dead->characterState = CharAvatar::CharacterState::DIE;
     dead->isResurecting = true;
+    dead->immortalPeriod = 100.0f; // still coming back when the timer runs out
     level->ActivateFinishTimer();
     const float t0 = engine::Time::time();
     RunUntil(t0 + 14.95f);
@@ -186,6 +187,27 @@ TEST_F(LevelTest, TheFinishLineMarksRacersOnceAndTheRailCarriesADeadRacerToo) {
     Frames(30);
     EXPECT_GT(dead->transform()->position().x, x0) << "carried along its rail";
     EXPECT_EQ(level->GetAvailableFinishPlace(), 3) << "each racer was marked once";
+}
+
+TEST_F(LevelTest, WithoutARoadAFinishLeavesTheRacerInPlaceAndTheTimerStillFinishesTheOthers) {
+    engine::Object::Destroy(level->gameObject());
+    Frames();
+    Level* bare = engine::GameObject::Create("Bare")->AddComponent<Level>();
+    CharAvatar* bot = Runner("Bot", {4, 0}, false, true);
+    me->transform()->SetPosition({12, 1, 0});
+    Frames();
+    me->SetFinishAction();
+    EXPECT_EQ(me->characterState, CharAvatar::CharacterState::FINISH);
+    EXPECT_EQ(me->finishPlace, 1);
+    EXPECT_EQ(me->transform()->position(), (engine::Vector3{12, 1, 0}));
+    EXPECT_TRUE(LogHas("has no road to finish racer"));
+
+    bare->ActivateFinishTimer();
+    RunUntil(engine::Time::time() + 15.05f);
+    EXPECT_FALSE(bare->finishTimerRunning);
+    EXPECT_EQ(bot->characterState, CharAvatar::CharacterState::FINISH);
+    EXPECT_EQ(bot->finishPlace, 2) << "its running place";
+    EXPECT_EQ(finishMenus, 1) << "the timer's end still shows the finish panel";
 }
 
 TEST_F(LevelTest, APlaceWithoutARailFailsAfterEndTime) {

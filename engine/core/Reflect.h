@@ -6,6 +6,8 @@
 
 #include "engine/core/ClassInfo.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 
 namespace engine {
 
@@ -43,6 +45,18 @@ template <class T> struct FieldTraits<Ref<T>> {
         }
         if (auto t = j.find("template"); t != j.end() && t->is_string()) {
             std::string path = t->get<std::string>();
+            if (Resources::IsLoading(path)) {
+                // A template being read refers back to one still being read: settled after the load.
+                Json copy = j;
+                std::string where = ctx.Where();
+                Resources::AfterLoading([&v, path, copy, where] {
+                    LoadContext late;
+                    late.file = where;
+                    v = detail::Pick<T>(Resources::Load(path), copy, late);
+                    if (!v) Log::Error(where + ": template \"" + path + "\" has no component of the field's type");
+                });
+                return;
+            }
             GameObject* go = ctx.FindTemplate(path);
             if (!go) {
                 ctx.Error("no template \"" + path + "\"");

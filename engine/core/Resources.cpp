@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <functional>
 #include <set>
 
 namespace engine {
@@ -23,6 +24,11 @@ std::map<std::string, Ref<GameObject>, std::less<>>& Cache() {
 std::set<std::string>& Loading() {
     static std::set<std::string> loading;
     return loading;
+}
+
+std::vector<std::function<void()>>& AfterLoads() {
+    static std::vector<std::function<void()>> after;
+    return after;
 }
 
 std::string Normalize(std::string_view path) {
@@ -217,8 +223,18 @@ GameObject* Resources::Load(std::string_view rawPath) {
     GameObject* go = ObjectLoader::LoadTemplateFile(FilePath(path));
     Loading().erase(path);
     if (go) cache[path] = Ref<GameObject>(go);
+    // References between templates that load each other are settled once the outermost load is done.
+    while (Loading().empty() && !AfterLoads().empty()) {
+        std::vector<std::function<void()>> pending;
+        pending.swap(AfterLoads());
+        for (auto& settle : pending) settle();
+    }
     return go;
 }
+
+bool Resources::IsLoading(std::string_view path) { return Loading().count(Normalize(path)) > 0; }
+
+void Resources::AfterLoading(std::function<void()> settle) { AfterLoads().push_back(std::move(settle)); }
 
 std::vector<GameObject*> Resources::LoadAll(std::string_view rawFolder) {
     std::string folder = Normalize(rawFolder);

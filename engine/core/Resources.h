@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,11 @@ public:
     static void Add(std::string_view path, GameObject* templateRoot);
     // Forgets cached templates (they are deleted with the world).
     static void UnloadAll();
+    // Whether the template at the path is being read right now (a reference back to it has to wait).
+    static bool IsLoading(std::string_view path);
+    // Runs once the outermost template load has finished, so templates may refer to each other in a
+    // cycle (a road block naming itself as its successor).
+    static void AfterLoading(std::function<void()> settle);
     static std::string FilePath(std::string_view path);
     // Reads content/Resources/<path>.json as plain data (clips, controllers, not templates) and sets
     // ctx.file. A missing file is logged as "<kind>: no <kind> \"path\"", a broken one as not JSON.

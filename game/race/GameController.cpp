@@ -97,6 +97,7 @@ void GameController::Reflect(engine::ClassBuilder<engine::Component>& b) {
 
 void GameController::AfterInitInstance() {
     avatarController = AvatarController::Main();
+    LoadLevelList();
     if (PlayerInfo* player = PlayerInfo::Instance()) player->DeSerialize();
     gameState = GameState::GAME_MAIN_MENU;
     engine::Application::SetTargetFrameRate(60);
@@ -124,6 +125,30 @@ void GameController::OnApplicationQuit() {
 }
 
 void GameController::SetLevel(Level* level) { level_ = level; }
+
+void GameController::LoadLevelList() {
+    if (levels.empty()) {
+        for (const char* path : kLevelPaths) {
+            Level* level = engine::Resources::Load<Level>(path);
+            if (!level) {
+                SmartLogger::LogError(std::string("GameController: no level template '") + path + "'");
+                continue;
+            }
+            levels.emplace_back(level);
+        }
+    }
+    if (!tutorLevel) tutorLevel = engine::Resources::Load<Level>(kTutorLevelPath);
+}
+
+Level* GameController::LevelTemplate(int id) {
+    LoadLevelList();
+    if (id == -1) return tutorLevel.get();
+    if (id < 0 || id >= static_cast<int>(levels.size())) {
+        SmartLogger::LogError("GameController: no level " + std::to_string(id));
+        return nullptr;
+    }
+    return levels[id].get();
+}
 
 Level* GameController::CurrentLevel() { return IsExist() ? Instance()->GetLevel() : nullptr; }
 

@@ -66,6 +66,9 @@ public:
     // The race levels by level index, and the tutorial's, set on the scene as templates.
     std::vector<engine::Ref<Level>> levels;
     engine::Ref<Level> tutorLevel;
+    // When the scene sets no levels, the shipped ones are taken at set-up.
+    static constexpr const char* kLevelPaths[] = {"Levels/Meadow", "Levels/Canyon", "Levels/Glacier"};
+    static constexpr const char* kTutorLevelPath = "Levels/Tutorial";
     // The race camera and the background layer's camera, set on the scene.
     engine::Ref<MainCamera> mainCamera;
     engine::Ref<BackGroundCamera> backGroundCamera;
@@ -85,6 +88,10 @@ public:
     int LevelCount() const { return static_cast<int>(levels.size()); }
     // A level index a room may name: the tutorial's -1 or one of the levels.
     bool HasLevel(int id) const { return id >= -1 && id < LevelCount(); }
+    // The template of level id (-1: the tutorial), or none for an index outside the list.
+    Level* LevelTemplate(int id);
+    // Fills levels and tutorLevel from the shipped templates when the scene set none.
+    void LoadLevelList();
 
     // The level of the current race, none between races.
     Level* GetLevel() const { return level_.get(); }

@@ -1,11 +1,23 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/core/Rect.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Vector3.h"
 
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
+namespace engine {
+class Sprite;
+}
 class CharAvatar;
+class RoadBlock;
+class RoadGenerator;
+class TimerPopUp;
 
 // The current track: its view rectangles, running places, finish places and finish timer.
 class Level : public engine::Component {
@@ -13,28 +25,63 @@ class Level : public engine::Component {
 
 public:
     static constexpr float kFinishTime = 15.0f;
+    static constexpr float kAlarmTime = 5.0f;
+    static constexpr const char* kRaceEndPopUp = "RaceEndPopUp";
 
+    bool isInScene = false;
+    std::string sceneName; // the level's name as a localization key
+    float obstaclePeriod = 3.0f;
+    std::shared_ptr<engine::Sprite> mapPreview;
+    int _difficult = 0; // 2 hard, 1 medium, else easy
+    int availableFinishPlace = 1;
+    engine::Ref<RoadGenerator> roadGenerator;
+    // The background pool comes with the scenery; its forwards stay here until then.
+    std::map<float, engine::Ref<CharAvatar>> sortedLeaders; // keyed by negated x
+    float finishTimer = 0.0f;                               // seconds left on the finish timer
+    bool finishTimerRunning = false;                        // the finish timer runs
+    bool isFinishAlarmTimer = false;
+    bool isStarted = false;
+    int maxGems = 4;
+    int gemsAppearCount = 0;
+    std::vector<int> placeFinalFix;  // the finish order as photonIDs (kept by the master)
     engine::Rect playerViewRect;     // the racers driven on this client, widened by the road's margin
     engine::Rect allPlayersViewRect; // every racer of the roster
-    std::vector<int> placeFinalFix;  // the finish order as photonIDs (kept by the master)
-    bool finishTimerRunning = false;
-    float finishTimer = 0.0f; // seconds left once running
-    int finishedCount = 0;    // finish places handed out on this client
+    engine::Ref<TimerPopUp> tpp;
 
-    bool isStarted = false; // the race's booking flag: set at the start, cleared when the result is booked
-    int maxGems = 4;        // gem positions a race chooses its live gem from
+    bool IsInScene() const { return isInScene; }
+    float ObstaclePeriod() const { return obstaclePeriod; }
+    int difficult() const { return _difficult; }
+    // The road length.
+    float size() const;
+    bool IsInPlayerViewRect(float x) const;
+    // The racer furthest left in the last frame, or none.
+    CharAvatar* GetLastOne() const;
+    // 1, 2, 3, ... in call order, per level.
+    int GetAvailableFinishPlace() { return availableFinishPlace++; }
+    // Builds the road through the finish block and puts the racer on the rail of its finish place.
+    engine::Vector3 SetIntoFinishPlace(CharAvatar* charAvatar);
+    // Starts the 15-second finish countdown once per level.
+    void ActivateFinishTimer();
+    void Clear();
+    RoadBlock* GetRndRoad(float rand) const;
+    void AttachToRoadHolder(engine::Transform* otherTransform);
+    // Hands back the road's last coin rail and keeps the given one in its place (coin rails come with the
+    // coins and are passed untyped until then).
+    void SetLastRail(engine::Component* railCoin, engine::Component*& lastRail);
+
+    engine::Rect GetPlayerViewRect() const;
+    engine::Rect GetAllPlayersViewRect() const;
 
     void Awake() override;
-    // The road and the coins let go before the game controller destroys the level.
-    void Clear();
-    // Starts the 15-second finish countdown once; what its end does comes with the race flow.
-    void ActivateFinishTimer();
-
-    // ---- filled by the level ----
-    // The next free finish place of this client: 1 for the first racer seen finishing, then 2, ...
-    int GetAvailableFinishPlace();
-    // Puts the racer on the finish rail of its place.
-    void SetIntoFinishPlace(CharAvatar* avatar);
+    void Update() override;
 
     static void Reflect(engine::ClassBuilder<engine::Component>& b);
+
+private:
+    engine::Rect MakeRect(float minX, float minY, float maxX, float maxY) const;
+    void RankRacers();
+    void RunFinishTimer();
+    void ForceFinishAll();
+
+    bool finishStarted_ = false; // the timer runs once per level
 };

@@ -108,6 +108,26 @@ TEST_F(Data, BrokenDataIsReportedWithFileAndFieldAndTheRestLoads) {
     EXPECT_TRUE(engine::Log::Contains("refused"));
 }
 
+// Templates may name each other in a cycle (a road block is its own successor); a template may not contain
+// a copy of itself.
+TEST_F(Data, TemplatesReferringToEachOtherInACycleLoad) {
+    Write("Resources/Cycle/A.json", R"({"name": "A", "components": [{"type": "Probe", "label": "a",
+      "target": {"template": "Cycle/B"}, "peer": {"template": "Cycle/A", "component": "Probe"}}]})");
+    Write("Resources/Cycle/B.json", R"({"name": "B", "components": [{"type": "Probe", "label": "b",
+      "peer": {"template": "Cycle/A", "component": "Probe"}}]})");
+    Write("Resources/Cycle/Nest.json", R"({"name": "Nest", "children": [{"prefab": "Cycle/Nest"}]})");
+    GameObject* a = Resources::Load("Cycle/A");
+    GameObject* b = Resources::Load("Cycle/B");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->GetComponent<Probe>()->target.get(), b);
+    EXPECT_EQ(a->GetComponent<Probe>()->peer.get(), a->GetComponent<Probe>());
+    EXPECT_EQ(b->GetComponent<Probe>()->peer.get(), a->GetComponent<Probe>());
+    EXPECT_EQ(engine::Log::Count(""), 0);
+    Resources::Load("Cycle/Nest");
+    EXPECT_TRUE(engine::Log::Contains("refers to itself"));
+}
+
 TEST_F(Data, LoadAllIsInByteOrderOfPathsAndFiltersByType) {
     Write("Resources/Singleton/b.json", R"({"name": "b", "components": [{"type": "Probe"}]})");
     Write("Resources/Singleton/a.json", R"({"name": "a", "components": [{"type": "Probe"}]})");

@@ -57,10 +57,12 @@ protected:
         while (engine::Time::time() < t) Frames();
     }
 
-    // The current level, its view of this client's racers set by hand.
+    // The current level, its view of this client's racers set by hand (its own frame step, which would
+    // measure the view from the roster, is off).
     static Level* MakeLevel(engine::Rect view = {-1000.0f, -1000.0f, 2000.0f, 2000.0f}) {
         GameController::Instance();
         auto* level = engine::GameObject::Create("Level")->AddComponent<Level>();
+        level->SetEnabled(false);
         level->playerViewRect = view;
         return level;
     }

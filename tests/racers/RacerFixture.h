@@ -1,7 +1,8 @@
 #pragma once
 
-// A racer on its own: a level whose view covers the road, this client's racer with a dynamic body on a
-// world without gravity (so only the state machine moves it), frames on the simulated clock.
+// A racer on its own: a level without a road whose view covers the road, this client's racer with a
+// dynamic body on a world without gravity (so only the state machine moves it), frames on the simulated
+// clock.
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -65,6 +66,9 @@ protected:
     static Level* MakeLevel(engine::Rect view = {-1000.0f, -1000.0f, 2000.0f, 2000.0f}) {
         GameController::Instance();
         auto* level = engine::GameObject::Create("Level")->AddComponent<Level>();
+        // The racer is tried against a view of the test's choosing: the level's own frame, which works the
+        // view out from the roster and the road, stays off. Without a road a finish leaves the racer in place.
+        level->SetEnabled(false);
         level->playerViewRect = view;
         return level;
     }

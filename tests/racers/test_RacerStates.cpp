@@ -295,7 +295,7 @@ TEST_F(RacerStates, AFinishTakesTheNextPlaceAndAForceFinishTheRunningPlace) {
     late->SetForceFinishAction();
     EXPECT_EQ(late->characterState, State::FINISH);
     EXPECT_EQ(late->finishPlace, 5);
-    EXPECT_EQ(level->finishedCount, 2) << "a forced finish takes no place of the level";
+    EXPECT_EQ(level->availableFinishPlace, 3) << "a forced finish takes no place of the level";
 }
 
 TEST_F(RacerStates, AFinishedRacerIsHeldNoLowerThanJustBelowTheCameraRail) {

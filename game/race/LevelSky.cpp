@@ -1,0 +1,21 @@
+#include "game/race/LevelSky.h"
+
+#include "engine/core/Reflect.h"
+#include "engine/render/Camera.h"
+#include "game/race/GameController.h"
+#include "game/race/MainCamera.h"
+
+ENGINE_REGISTER(LevelSky);
+
+void LevelSky::Reflect(engine::ClassBuilder<engine::Component>& b) {
+    b.Field("skyTopColor", &LevelSky::skyTopColor).Field("skyBottomColor", &LevelSky::skyBottomColor);
+}
+
+void LevelSky::Awake() {
+    if (!GameController::IsExist()) return;
+    MainCamera* main = GameController::Instance()->mainCamera.get();
+    engine::Camera* camera = main ? main->_camera.get() : nullptr;
+    if (!camera) return;
+    camera->skyTopColor = skyTopColor;
+    camera->skyBottomColor = skyBottomColor;
+}

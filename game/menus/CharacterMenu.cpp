@@ -6,7 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/PopUpController.h"
-#include "game/menus/MenuHooks.h"
+#include "game/missions/MTaskController.h"
 #include "game/multiplayer/PhotonController.h"
 #include "game/profile/PlayerInfo.h"
 #include "game/race/GameController.h"
@@ -53,12 +53,12 @@ void CharacterMenu::Update() {
 }
 
 void CharacterMenu::OnPlayPress() {
-    MenuHooks::ReplaceCompletedChallanges();
+    MTaskController::Instance()->ReplaceCompletedChallanges();
     GameController::Instance()->ConnectToLvl(true);
 }
 
 void CharacterMenu::OnPlayWithFriendsPress() {
-    MenuHooks::ReplaceCompletedChallanges();
+    MTaskController::Instance()->ReplaceCompletedChallanges();
     if (PopUpController::IsExist()) PopUpController::Instance()->ShowPopUp("CreateRoom", true);
 }
 

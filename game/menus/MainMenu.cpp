@@ -22,6 +22,13 @@
 #include "game/menus/CustomScroller.h"
 #include "game/menus/GUIController.h"
 #include "game/menus/MenuHooks.h"
+#include "game/missions/PlayerProfile.h"
+#include "game/race/GameController.h"
+#include "game/profile/AvatarController.h"
+#include "game/profile/SkinController.h"
+#include "game/racers/CharMesh.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "game/menus/MiscMenu.h"
 #include "game/menus/SlideMainMenu.h"
 #include "game/multiplayer/PhotonController.h"
@@ -101,6 +108,7 @@ void MainMenu::OnAwake() {
         if (screen) screen->SetMainMenu(this);
     const PlayerInfo* player = PlayerInfo::IsExist() ? PlayerInfo::Instance() : nullptr;
     SetCharMesh(player ? player->currentCharacter.GetValue() : 0);
+    DressCharMesh();
 }
 
 void MainMenu::Start() {
@@ -361,20 +369,42 @@ void MainMenu::MoveCharacter() {
 }
 
 void MainMenu::SetCharMesh(int skinID) {
-    if (charMesh && charMeshCharacterID == skinID) return;
-    engine::GameObject* mesh = MenuHooks::LoadAvatarMesh(skinID);
+    if (charMesh && charMesh->skinCharacterID() == skinID) return;
+    CharMesh* mesh = GameController::Instance()->LoadAvatarMesh(skinID);
     if (!mesh) {
         SmartLogger::LogError("MainMenu: no menu character for " + std::to_string(skinID));
         return;
     }
-    mesh->transform()->SetParent(charMeshHolder ? charMeshHolder.get() : nullptr, false);
-    mesh->transform()->SetLocalPosition({});
-    mesh->transform()->SetLocalRotation(engine::Quaternion::identity);
-    mesh->transform()->SetLocalScale({1, 1, 1});
-    if (charMesh) engine::Object::Destroy(charMesh.get());
+    engine::Transform* t = mesh->transform();
+    t->SetParent(charMeshHolder ? charMeshHolder.get() : nullptr, false);
+    const CharShopInfo* character = AvatarController::Main()->GetCharacter(skinID);
+    t->SetLocalPosition(character ? character->pedestalShift : engine::Vector3{});
+    t->SetLocalRotation(engine::Quaternion::identity);
+    t->SetLocalScale({1, 1, 1});
+    // A character's animation may have no idle trigger; asking for a missing one would only log.
+    engine::Animator* animator = mesh->myAnimator.get();
+    if (animator && animator->runtimeAnimatorController() &&
+        animator->runtimeAnimatorController()->FindParameter("Idle") >= 0)
+        animator->SetTrigger("Idle");
+    if (mesh->skinedMeshRenderer) mesh->skinedMeshRenderer->updateWhenOffscreen = true;
+    if (charMesh) engine::Object::Destroy(charMesh->gameObject());
     charMesh = mesh;
-    charMeshCharacterID = skinID;
-    Utils::MoveToLayer(mesh->transform(), engine::LayerMask::NameToLayer("UICharacter"));
+    MoveCharMeshOnLayer();
+}
+
+void MainMenu::DressCharMesh() {
+    if (!charMesh || !PlayerInfo::IsExist()) return;
+    SkinController* catalogue = SkinController::Instance();
+    for (const IntEnc& part : PlayerInfo::Instance()->skinParts.Values())
+        catalogue->LoadSkinPartOnCharacter(charMesh->skinCharacterID(), charMesh.get(), part.GetValue(), nullptr,
+                                           engine::SkinQuality::Bone4, true);
+    MoveCharMeshOnLayer();
+}
+
+void MainMenu::MoveCharMeshOnLayer() {
+    if (!charMesh) return;
+    Utils::MoveToLayer(charMesh->transform(), engine::LayerMask::NameToLayer(kCharacterLayer));
+    charMesh->MovePartsOnLayer(kCharacterLayer);
 }
 
 std::string MainMenu::GetPriceSprite(PriceType priceType) const {
@@ -413,9 +443,11 @@ void MainMenu::OkQuitGame() { engine::Application::Quit(); }
 
 void MainMenu::ShowLeaderBord() {
     SmartLogger::Log("ShowLeaderBord Click");
-    MenuHooks::ShowLeaderbord([](bool isOk) {
-        if (MainMenu* menu = AbstractMenu::GetMainMenu()) menu->GPSCallBack(isOk);
-    });
+    PlayerProfile::Instance()->ShowLeaderbord(
+        [](bool isOk) {
+            if (MainMenu* menu = AbstractMenu::GetMainMenu()) menu->GPSCallBack(isOk);
+        },
+        true);
 }
 
 void MainMenu::GPSCallBack(bool isOk) {

@@ -3,6 +3,7 @@
 #include "engine/core/Vector2.h"
 #include "game/menus/AbstractMenu.h"
 #include "game/menus/TouchLocalController.h"
+#include "game/racers/CharMesh.h"
 
 #include <cstdint>
 #include <map>
@@ -70,8 +71,7 @@ public:
     engine::Ref<SlideMainMenu> shopRightMenu;
     engine::Ref<MiscMenu> miscMenu;
     engine::Ref<engine::GameObject> characterScene;
-    engine::Ref<engine::GameObject> charMesh; // the menu character (see MenuHooks::loadAvatarMesh)
-    int charMeshCharacterID = -2;             // the character charMesh shows; -2 none yet
+    engine::Ref<CharMesh> charMesh; // the menu character; the shop screens dress it
     engine::Ref<engine::Transform> charMeshHolder;
     std::vector<engine::Ref<SlideMainMenu>> menus;
     engine::Ref<TouchLocalController> touchController;
@@ -123,7 +123,12 @@ public:
     void SellectScreen(int32_t nextScreenID);
     void AddSlideMenu(SlideMainMenu* sm);
     void SetMenuPos(SlideMainMenu* sm);
+    static constexpr const char* kCharacterLayer = "UICharacter";
+
+    // Replaces the menu character by a bare one of that character on the pedestal; the caller dresses it.
     void SetCharMesh(int skinID);
+    // Dresses the menu character in the player's worn parts.
+    void DressCharMesh();
     // Empty for a kind missing from the tables (logged).
     std::string GetPriceSprite(PriceType priceType) const;
     std::string GetHintSprite(HintType hintType) const;
@@ -153,6 +158,7 @@ private:
     bool IgnoredForPopUp() const;
     void MoveToScreenNoArgs() { MoveToScreen(); }
     void MoveCharacter();
+    void MoveCharMeshOnLayer();
 
     bool isForceSwipe_ = false;
     int32_t screenID_ = 0;

@@ -7,7 +7,6 @@
 #include "engine/services/UrlOpener.h"
 #include "game/foundation/PopUp.h"
 #include "game/foundation/PopUpController.h"
-#include "game/menus/MenuHooks.h"
 
 ENGINE_REGISTER(MiscMenu);
 

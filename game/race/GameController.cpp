@@ -510,6 +510,10 @@ CharAvatar* GameController::LoadBot(int characterID, bool useBotSkin) {
     return MakeRacer(useBotSkin ? -1 : characterID, true);
 }
 
+CharMesh* GameController::LoadAvatarMesh(int characterID) {
+    return AvatarController::Main()->GenAvatarMeshByID(characterID);
+}
+
 CharAvatar* GameController::MakeRacer(int characterID, bool bot) {
     engine::NetClient& net = engine::NetClient::Main();
     engine::GameObject* object = nullptr;

@@ -13,6 +13,7 @@
 
 class AvatarController;
 class CharAvatar;
+class CharMesh;
 class Level;
 class MainCamera;
 class BackGroundCamera;
@@ -131,6 +132,9 @@ public:
     CharAvatar* LoadAvatar(int characterID);
     // A bot racer (none in the main menu), with the plain bot look when useBotSkin or characterID is -1.
     CharAvatar* LoadBot(int characterID, bool useBotSkin);
+    // A new display mesh of the character (the bot look for -1), its character id set; none, logged, for an
+    // id outside the list. The caller places and dresses it.
+    CharMesh* LoadAvatarMesh(int characterID);
 
     // ---- timed calls by name
     void sendCloth();

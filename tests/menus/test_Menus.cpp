@@ -31,6 +31,7 @@
 #include "game/menus/MenuHooks.h"
 #include "game/multiplayer/PhotonController.h"
 #include "game/profile/PlayerInfo.h"
+#include "game/racers/CharMesh.h"
 #include "tests/support/GameReset.h"
 #include "tests/support/ReferenceImage.h"
 
@@ -510,6 +511,34 @@ TEST_F(MenusSceneTest, TappedButtonsOpenTheirDialogs) {
     Input::InjectKey(KeyCode::Escape, false);
     Frames(30);
     EXPECT_TRUE(PopUpController::Instance()->IsPopUpActive("WarningAll")) << "with no dialog it asks to quit";
+}
+
+TEST_F(MenusSceneTest, MenuCharacterIsTheDressedCurrentCharacter) {
+    PlayerInfo* player = PlayerInfo::Instance();
+    CharMesh* shown = main->charMesh.get();
+    ASSERT_NE(shown, nullptr);
+    const Ref<CharMesh> old(shown);
+    EXPECT_EQ(shown->skinCharacterID(), player->currentCharacter.GetValue());
+    EXPECT_EQ(shown->transform()->parent(), main->charMeshHolder.get());
+    ASSERT_FALSE(player->skinParts.empty()) << "a new player wears the starting parts";
+    player->skinParts.ForEach([&](SkinPartType slot, const IntEnc& part) {
+        IntEnc worn;
+        EXPECT_TRUE(shown->skinIdParts.TryGetValue(slot, worn) && worn == part) << engine::EnumToString(slot);
+    });
+    const int layer = LayerMask::NameToLayer(MainMenu::kCharacterLayer);
+    for (Renderer* r : shown->Renderers()) EXPECT_EQ(r->gameObject()->layer(), layer) << r->gameObject()->name();
+
+    main->SetCharMesh(shown->skinCharacterID());
+    EXPECT_EQ(main->charMesh.get(), shown) << "the same character is kept";
+    Log::SetEcho(false);
+    main->SetCharMesh(9999);
+    EXPECT_EQ(main->charMesh.get(), shown) << "an unknown character keeps the one shown";
+    main->SetCharMesh(-1);
+    Frames(1);
+    ASSERT_NE(main->charMesh, nullptr);
+    EXPECT_EQ(main->charMesh->skinCharacterID(), -1);
+    EXPECT_EQ(main->charMesh->transform()->parent(), main->charMeshHolder.get());
+    EXPECT_FALSE(static_cast<bool>(old)) << "the old character is gone";
 }
 
 TEST_F(MenusSceneTest, ScreensLookFinished) {

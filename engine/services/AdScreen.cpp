@@ -12,6 +12,7 @@
 #include "engine/ui/MeshEffect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiKit.h"
 
 #include <cmath>
 #include <string>
@@ -24,12 +25,13 @@ void AdScreen::Reflect(ClassBuilder<Component>&) {}
 
 namespace {
 
-constexpr int kUILayer = 5;
+using namespace uikit;
 
-Color Hex(const char* html) {
-    Color c;
-    Color::TryParseHtml(html, c);
-    return c;
+// An ad's button: the icon sits a little further in and the caption has only a light shadow.
+ButtonLook AdButton() {
+    ButtonLook look;
+    look.iconX = 0.34f;
+    return look;
 }
 
 // The promotions the network rotates through: an app's name, its line, its colours and its icon.
@@ -47,66 +49,10 @@ constexpr Creative kCreatives[] = {
     {"Heart Garden", "Grow flowers, gift hearts, relax.", "Heart", "#FF4D8D", "#C2185B", "#3F0D2E"},
 };
 
-RectTransform* Node(const char* name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
-                    Vector2 size, Vector2 pos) {
-    auto* go = GameObject::Create(name);
-    go->SetLayer(kUILayer);
-    auto* rt = go->AddComponent<RectTransform>();
-    if (parent) rt->SetParent(parent, false);
-    rt->SetAnchors(anchorMin, anchorMax);
-    rt->SetPivot(pivot);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return rt;
-}
-
-RectTransform* Centered(const char* name, Transform* parent, Vector2 size, Vector2 pos = {}) {
-    return Node(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, pos);
-}
-
-RectTransform* Stretch(const char* name, Transform* parent) {
-    return Node(name, parent, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {});
-}
-
-Image* Img(RectTransform* rt, const char* sprite, Color color, Image::Type type = Image::Type::Sliced,
-           bool raycast = false) {
-    auto* img = rt->gameObject()->AddComponent<Image>();
-    img->SetSprite(sprite);
-    img->color = color;
-    img->type = type;
-    img->raycastTarget = raycast;
-    return img;
-}
-
-Text* Label(RectTransform* rt, const std::string& s, int size, Color color, TextAnchor align = TextAnchor::MiddleCenter,
-            FontStyle style = FontStyle::Bold) {
-    auto* t = rt->gameObject()->AddComponent<Text>();
-    t->SetText(s);
-    t->fontSize = size;
-    t->color = color;
-    t->alignment = align;
-    t->fontStyle = style;
-    t->raycastTarget = false;
-    return t;
-}
-
-void SoftShadow(Graphic* g, float distance, float softness, float alpha) {
-    auto* s = g->gameObject()->AddComponent<Shadow>();
-    s->effectColor = Color(0.02f, 0.02f, 0.12f, alpha);
-    s->effectDistance = {0.0f, -distance};
-    s->softness = softness;
-}
-
-void TextShadow(Text* t, float alpha = 0.35f) {
-    auto* s = t->gameObject()->AddComponent<Shadow>();
-    s->effectColor = Color(0, 0, 0, alpha);
-    s->effectDistance = {0, -2};
-}
-
 // The canvas of an ad, over every other, scaled like the game's menus.
 GameObject* AdCanvas(const char* name) {
     GameObject* root = GameObject::Create(name);
-    root->SetLayer(kUILayer);
+    root->SetLayer(kLayer);
     root->AddComponent<RectTransform>();
     auto* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = AdScreen::kSortingOrder;
@@ -116,27 +62,6 @@ GameObject* AdCanvas(const char* name) {
     scaler->matchWidthOrHeight = 1.0f;
     Object::DontDestroyOnLoad(root);
     return root;
-}
-
-// A large button: a coloured face with a shadow, an optional icon and a caption.
-Button* BigButton(Transform* parent, const char* name, Vector2 size, Vector2 pos, Color color, const char* icon,
-                  const char* caption, int fontSize) {
-    RectTransform* rt = Centered(name, parent, size, pos);
-    Image* face = Img(rt, "Button", color, Image::Type::Sliced, true);
-    SoftShadow(face, 5.0f, 10.0f, 0.35f);
-    auto* b = rt->gameObject()->AddComponent<Button>();
-    b->targetGraphic = face;
-    float left = 0.0f;
-    if (icon) {
-        const float s = size.y * 0.5f;
-        Img(Node("Icon", rt, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {s, s}, {size.y * 0.34f, 3}), icon, Color::white,
-            Image::Type::Simple);
-        left = size.y * 0.34f + s * 0.8f;
-    }
-    Text* t = Label(Node("Label", rt, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-left, -8}, {left * 0.5f, 4}), caption, fontSize,
-                    Color::white);
-    TextShadow(t);
-    return b;
 }
 
 } // namespace
@@ -153,18 +78,18 @@ AdScreen* AdScreen::BuildFullScreen() {
     Transform* r = root->transform();
 
     // The backdrop catches every tap, so nothing under the ad reacts.
-    screen->backdrop_ = Img(Stretch("Backdrop", r), "Square", Hex("#24135E"), Image::Type::Simple, true);
-    Img(Stretch("Light", r), "FadeDown", Color(1, 1, 1, 0.16f), Image::Type::Simple);
-    Img(Centered("GlowLeft", r, {760, 760}, {-520, 250}), "Glow", Color(1, 1, 1, 0.10f), Image::Type::Simple);
-    Img(Centered("GlowRight", r, {620, 620}, {560, -260}), "Glow", Color(1, 1, 1, 0.08f), Image::Type::Simple);
+    screen->backdrop_ = Img(uikit::Fill("Backdrop", r), "Square", Hex("#24135E"), Image::Type::Simple, true);
+    Img(uikit::Fill("Light", r), "FadeDown", Color(1, 1, 1, 0.16f), Image::Type::Simple, false);
+    Img(Centered("GlowLeft", r, {760, 760}, {-520, 250}), "Glow", Color(1, 1, 1, 0.10f), Image::Type::Simple, false);
+    Img(Centered("GlowRight", r, {620, 620}, {560, -260}), "Glow", Color(1, 1, 1, 0.08f), Image::Type::Simple, false);
 
     RectTransform* card = Centered("Card", r, {860, 430}, {0, -12});
-    SoftShadow(Img(card, "Panel", Hex("#F6F7FB")), 16.0f, 40.0f, 0.55f);
+    SoftShadow(Img(card, "Panel", Hex("#F6F7FB"), Image::Type::Sliced, false), 16.0f, 40.0f, 0.55f);
     RectTransform* tile = Centered("IconTile", card, {250, 250}, {-262, 22});
-    screen->iconTile_ = Img(tile, "RoundedLarge", Hex("#FF9F1C"));
+    screen->iconTile_ = Img(tile, "RoundedLarge", Hex("#FF9F1C"), Image::Type::Sliced, false);
     SoftShadow(screen->iconTile_.get(), 6.0f, 14.0f, 0.3f);
-    Img(Centered("Glow", tile, {250, 250}), "Glow", Color(1, 1, 1, 0.65f), Image::Type::Simple);
-    screen->icon_ = Img(Centered("Icon", tile, {160, 160}), "Star", Color::white, Image::Type::Simple);
+    Img(Centered("Glow", tile, {250, 250}), "Glow", Color(1, 1, 1, 0.65f), Image::Type::Simple, false);
+    screen->icon_ = Img(Centered("Icon", tile, {160, 160}), "Star", Color::white, Image::Type::Simple, false);
 
     screen->title_ = Label(Node("Title", card, {0.5f, 1}, {0.5f, 1}, {0, 1}, {460, 60}, {-120, -62}), "", 44,
                            Hex("#2E3350"), TextAnchor::MiddleLeft);
@@ -172,16 +97,16 @@ AdScreen* AdScreen::BuildFullScreen() {
                               Hex("#6B7090"), TextAnchor::UpperLeft, FontStyle::Normal);
     for (int i = 0; i < 5; ++i)
         Img(Node("Star", card, {0.5f, 1}, {0.5f, 1}, {0, 1}, {38, 38}, {-120.0f + i * 42.0f, -200}), "Star",
-            Color::white, Image::Type::Simple);
+            Color::white, Image::Type::Simple, false);
     Label(Node("Rating", card, {0.5f, 1}, {0.5f, 1}, {0, 1}, {120, 38}, {100, -200}), "4.8", 26, Hex("#2E3350"),
           TextAnchor::MiddleLeft);
-    BigButton(card, "Install", {320, 88}, {40, -128}, Hex("#35C759"), "Play", "PLAY FREE", 34);
+    BigButton(card, "Install", {320, 88}, {40, -128}, Hex("#35C759"), "Play", "PLAY FREE", 34, {}, AdButton());
 
     // The countdown ring at the top left.
     RectTransform* timer = Node("Countdown", r, {0, 1}, {0, 1}, {0.5f, 0.5f}, {76, 76}, {62, -58});
-    SoftShadow(Img(timer, "Circle", Color(0.04f, 0.04f, 0.16f, 0.6f), Image::Type::Simple), 3.0f, 8.0f, 0.3f);
-    screen->ring_ = Img(Centered("Ring", timer, {64, 64}), "Ring", Hex("#FFC93C"), Image::Type::Filled);
-    screen->countdown_ = Label(Stretch("Seconds", timer), "5", 30, Color::white);
+    SoftShadow(Img(timer, "Circle", Color(0.04f, 0.04f, 0.16f, 0.6f), Image::Type::Simple, false), 3.0f, 8.0f, 0.3f);
+    screen->ring_ = Img(Centered("Ring", timer, {64, 64}), "Ring", Hex("#FFC93C"), Image::Type::Filled, false);
+    screen->countdown_ = Label(uikit::Fill("Seconds", timer), "5", 30, Color::white);
 
     // The close button at the top right.
     RectTransform* close = Node("CloseButton", r, {1, 1}, {1, 1}, {0.5f, 0.5f}, {68, 68}, {-60, -58});
@@ -190,20 +115,20 @@ AdScreen* AdScreen::BuildFullScreen() {
     auto* closeButton = close->gameObject()->AddComponent<Button>();
     closeButton->targetGraphic = face;
     closeButton->onClick.AddListener([] { LocalAdNetwork::Get().PressClose(); });
-    Img(Centered("Icon", close, {30, 30}), "Cross", Color::white, Image::Type::Simple);
+    Img(Centered("Icon", close, {30, 30}), "Cross", Color::white, Image::Type::Simple, false);
 
     // The reward line of a rewarded ad, at the top in the middle.
     RectTransform* line = Node("RewardLine", r, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {420, 60}, {0, -58});
     screen->rewardLine_ = line->gameObject();
-    screen->rewardPill_ = Img(line, "Pill", Color(0.04f, 0.04f, 0.16f, 0.6f));
+    screen->rewardPill_ = Img(line, "Pill", Color(0.04f, 0.04f, 0.16f, 0.6f), Image::Type::Sliced, false);
     screen->rewardIcon_ = Img(Node("Icon", line, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {40, 40}, {40, 0}), "Video",
-                              Color::white, Image::Type::Simple);
+                              Color::white, Image::Type::Simple, false);
     screen->rewardText_ =
         Label(Node("Text", line, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-80, 0}, {24, 0}), "", 26, Color::white);
 
     RectTransform* tag = Node("AdTag", r, {0, 0}, {0, 0}, {0, 0}, {96, 40}, {24, 22});
-    Img(tag, "Pill", Hex("#FFC93C"));
-    screen->tag_ = Label(Stretch("Text", tag), "AD", 20, Hex("#3A2A00"));
+    Img(tag, "Pill", Hex("#FFC93C"), Image::Type::Sliced, false);
+    screen->tag_ = Label(uikit::Fill("Text", tag), "AD", 20, Hex("#3A2A00"));
 
     screen->Fill(0);
     root->SetActive(false);
@@ -217,9 +142,9 @@ AdScreen* AdScreen::BuildBanner() {
     RectTransform* strip = Node("Strip", root->transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {728, 96}, {0, -10});
     SoftShadow(Img(strip, "Rounded", Hex("#FFFFFF"), Image::Type::Sliced, true), 6.0f, 16.0f, 0.4f);
     RectTransform* tile = Node("IconTile", strip, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {72, 72}, {14, 0});
-    Img(tile, "RoundedLarge", Hex(c.tile));
-    Img(Centered("Glow", tile, {72, 72}), "Glow", Color(1, 1, 1, 0.6f), Image::Type::Simple);
-    Img(Centered("Icon", tile, {48, 48}), c.icon, Color::white, Image::Type::Simple);
+    Img(tile, "RoundedLarge", Hex(c.tile), Image::Type::Sliced, false);
+    Img(Centered("Glow", tile, {72, 72}), "Glow", Color(1, 1, 1, 0.6f), Image::Type::Simple, false);
+    Img(Centered("Icon", tile, {48, 48}), c.icon, Color::white, Image::Type::Simple, false);
     Label(Node("Title", strip, {0, 1}, {0, 1}, {0, 1}, {420, 40}, {102, -10}), c.title, 27, Hex("#2E3350"),
           TextAnchor::MiddleLeft);
     Label(Node("Subtitle", strip, {0, 1}, {0, 1}, {0, 1}, {420, 32}, {102, -52}), c.subtitle, 19, Hex("#6B7090"),
@@ -228,10 +153,10 @@ AdScreen* AdScreen::BuildBanner() {
     auto* face = Img(get, "Pill", Hex("#35C759"), Image::Type::Sliced, true);
     SoftShadow(face, 3.0f, 6.0f, 0.3f);
     get->gameObject()->AddComponent<Button>()->targetGraphic = face;
-    TextShadow(Label(Stretch("Label", get), "GET", 28, Color::white));
+    TextShadow(Label(uikit::Fill("Label", get), "GET", 28, Color::white), Color(0, 0, 0, 0.35f));
     RectTransform* tag = Node("AdTag", strip, {0, 1}, {0, 1}, {0.5f, 0.5f}, {46, 24}, {10, -4});
-    Img(tag, "Pill", Hex("#FFC93C"));
-    Label(Stretch("Text", tag), "AD", 14, Hex("#3A2A00"));
+    Img(tag, "Pill", Hex("#FFC93C"), Image::Type::Sliced, false);
+    Label(uikit::Fill("Text", tag), "AD", 14, Hex("#3A2A00"));
     root->SetActive(false);
     return screen;
 }

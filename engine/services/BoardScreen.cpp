@@ -11,6 +11,7 @@
 #include "engine/ui/MeshEffect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiKit.h"
 
 namespace engine {
 
@@ -18,60 +19,7 @@ ENGINE_REGISTER(BoardScreen);
 
 void BoardScreen::Reflect(ClassBuilder<Component>&) {}
 
-namespace {
-
-constexpr int kUILayer = 5;
-
-Color Hex(const char* html) {
-    Color c;
-    Color::TryParseHtml(html, c);
-    return c;
-}
-
-RectTransform* Node(const char* name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
-                    Vector2 size, Vector2 pos) {
-    auto* go = GameObject::Create(name);
-    go->SetLayer(kUILayer);
-    auto* rt = go->AddComponent<RectTransform>();
-    if (parent) rt->SetParent(parent, false);
-    rt->SetAnchors(anchorMin, anchorMax);
-    rt->SetPivot(pivot);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return rt;
-}
-
-Image* Img(RectTransform* rt, const char* sprite, Color color, Image::Type type = Image::Type::Sliced,
-           bool raycast = false) {
-    auto* img = rt->gameObject()->AddComponent<Image>();
-    img->SetSprite(sprite);
-    img->color = color;
-    img->type = type;
-    img->raycastTarget = raycast;
-    return img;
-}
-
-Text* Label(RectTransform* rt, const std::string& s, int size, Color color, TextAnchor align = TextAnchor::MiddleCenter,
-            FontStyle style = FontStyle::Bold) {
-    auto* t = rt->gameObject()->AddComponent<Text>();
-    t->SetText(s);
-    t->fontSize = size;
-    t->color = color;
-    t->alignment = align;
-    t->fontStyle = style;
-    t->raycastTarget = false;
-    t->supportRichText = false; // names are other players' own texts
-    return t;
-}
-
-void SoftShadow(Graphic* g, float distance, float softness, float alpha) {
-    auto* s = g->gameObject()->AddComponent<Shadow>();
-    s->effectColor = Color(0.02f, 0.02f, 0.12f, alpha);
-    s->effectDistance = {0.0f, -distance};
-    s->softness = softness;
-}
-
-} // namespace
+using namespace uikit;
 
 BoardScreen* BoardScreen::Current() { return World::Get().FindObjectOfType<BoardScreen>(); }
 
@@ -85,7 +33,7 @@ BoardScreen* BoardScreen::Show(const std::string& title, const std::vector<Row>&
         Object::DontDestroyOnLoad(events);
     }
     GameObject* root = GameObject::Create("Leaderboard view " + title);
-    root->SetLayer(kUILayer);
+    root->SetLayer(kLayer);
     root->AddComponent<RectTransform>();
     auto* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = kSortingOrder;
@@ -100,37 +48,39 @@ BoardScreen* BoardScreen::Show(const std::string& title, const std::vector<Row>&
     Img(Node("Dimmer", r, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {}), "Square", Color(0.03f, 0.04f, 0.12f, 0.72f),
         Image::Type::Simple, true);
     RectTransform* card = Node("Card", r, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {640, 664}, {0, 0});
-    SoftShadow(Img(card, "Panel", Hex("#F6F7FB")), 14.0f, 36.0f, 0.5f);
+    SoftShadow(Img(card, "Panel", Hex("#F6F7FB"), Image::Type::Sliced, false), 14.0f, 36.0f, 0.5f);
     RectTransform* head = Node("Header", card, {0, 1}, {1, 1}, {0.5f, 1}, {-24, 86}, {0, -12});
-    Img(head, "RoundedLarge", Hex("#3D5AFE"));
+    Img(head, "RoundedLarge", Hex("#3D5AFE"), Image::Type::Sliced, false);
     Img(Node("Icon", head, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {54, 54}, {50, 0}), "Trophy", Color::white,
-        Image::Type::Simple);
-    Label(Node("Title", head, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-180, 0}, {0, 2}), "LEADERBOARD", 34, Color::white);
+        Image::Type::Simple, false);
+    Label(Node("Title", head, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-180, 0}, {0, 2}), "LEADERBOARD", 34, Color::white,
+          TextAnchor::MiddleCenter, FontStyle::Bold, false);
     Label(Node("Board", card, {0, 1}, {1, 1}, {0.5f, 1}, {-40, 30}, {0, -104}), "ALL-TIME BEST", 18, Hex("#8A8FAA"),
-          TextAnchor::MiddleCenter, FontStyle::Normal);
+          TextAnchor::MiddleCenter, FontStyle::Normal, false);
 
     if (!signedIn || rows.empty()) {
         Label(Node("Empty", card, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-80, -200}, {0, -10}),
               signedIn ? "No scores yet. Race to get on the board!" : "Sign in to see the leaderboards.", 26,
-              Hex("#6B7090"), TextAnchor::MiddleCenter, FontStyle::Normal);
+              Hex("#6B7090"), TextAnchor::MiddleCenter, FontStyle::Normal, false);
     }
     float y = -144;
     for (const Row& row : rows) {
         RectTransform* plate = Node("Row", card, {0, 1}, {1, 1}, {0.5f, 1}, {-48, 48}, {0, y});
-        Img(plate, "Rounded", row.own ? Hex("#FFE08A") : (row.rank % 2 ? Hex("#E9ECF6") : Hex("#F0F2FA")));
+        Img(plate, "Rounded", row.own ? Hex("#FFE08A") : (row.rank % 2 ? Hex("#E9ECF6") : Hex("#F0F2FA")),
+            Image::Type::Sliced, false);
         const Color ink = Hex("#2E3350");
         RectTransform* badge = Node("Rank", plate, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {40, 40}, {34, 0});
         const Color medal = row.rank == 1   ? Hex("#FFC93C")
                             : row.rank == 2 ? Hex("#C5CCD8")
                             : row.rank == 3 ? Hex("#E0A26A")
                                             : Hex("#8A8FAA");
-        Img(badge, "Circle", medal, Image::Type::Simple);
+        Img(badge, "Circle", medal, Image::Type::Simple, false);
         Label(Node("Place", badge, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {}), std::to_string(row.rank), 20,
-              Color::white);
+              Color::white, TextAnchor::MiddleCenter, FontStyle::Bold, false);
         Label(Node("Name", plate, {0, 0}, {1, 1}, {0, 0.5f}, {-200, 0}, {70, 0}), row.name, 24, ink,
-              TextAnchor::MiddleLeft, row.own ? FontStyle::Bold : FontStyle::Normal);
+              TextAnchor::MiddleLeft, row.own ? FontStyle::Bold : FontStyle::Normal, false);
         Label(Node("Score", plate, {1, 0}, {1, 1}, {1, 0.5f}, {140, 0}, {-20, 0}), row.value, 24, ink,
-              TextAnchor::MiddleRight);
+              TextAnchor::MiddleRight, FontStyle::Bold, false);
         y -= 52;
     }
 
@@ -140,7 +90,8 @@ BoardScreen* BoardScreen::Show(const std::string& title, const std::vector<Row>&
     auto* button = close->gameObject()->AddComponent<Button>();
     button->targetGraphic = face;
     button->onClick.AddListener([screen] { screen->Close(); });
-    Label(Node("Label", close, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 3}), "CLOSE", 30, Color::white);
+    Label(Node("Label", close, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 3}), "CLOSE", 30, Color::white,
+          TextAnchor::MiddleCenter, FontStyle::Bold, false);
     return screen;
 }
 

@@ -10,52 +10,6 @@ using namespace engine;
 
 namespace menulook {
 
-Color Hex(const char* html) {
-    Color c;
-    Color::TryParseHtml(html, c);
-    return c;
-}
-
-RectTransform* Node(const char* name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
-                    Vector2 size, Vector2 pos) {
-    auto* go = GameObject::Create(name);
-    go->SetLayer(5);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetParent(parent, false);
-    rt->SetAnchors(anchorMin, anchorMax);
-    rt->SetPivot(pivot);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return rt;
-}
-
-RectTransform* Centered(const char* name, Transform* parent, Vector2 size, Vector2 pos) {
-    return Node(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, pos);
-}
-
-RectTransform* Fill(const char* name, Transform* parent, float inset) {
-    return Node(name, parent, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-2 * inset, -2 * inset}, {});
-}
-
-Image* Img(RectTransform* rt, const char* sprite, Color color, Image::Type type) {
-    auto* img = rt->gameObject()->AddComponent<Image>();
-    if (sprite) img->SetSprite(sprite);
-    img->color = color;
-    img->type = type;
-    return img;
-}
-
-Text* Label(RectTransform* rt, const std::string& s, int size, Color color, TextAnchor align, FontStyle style) {
-    auto* t = rt->gameObject()->AddComponent<Text>();
-    t->SetText(s);
-    t->fontSize = size;
-    t->color = color;
-    t->alignment = align;
-    t->fontStyle = style;
-    t->raycastTarget = false;
-    return t;
-}
-
 Text* LocalLabel(RectTransform* rt, const std::string& key, int size, Color color, TextAnchor align) {
     auto* t = rt->gameObject()->AddComponent<LocalText>();
     t->fontSize = size;
@@ -67,46 +21,17 @@ Text* LocalLabel(RectTransform* rt, const std::string& key, int size, Color colo
     return t;
 }
 
-void SoftShadow(Graphic* g, float distance, float softness, float alpha) {
-    auto* s = g->gameObject()->AddComponent<Shadow>();
-    s->effectColor = Color(0.02f, 0.02f, 0.12f, alpha);
-    s->effectDistance = {0.0f, -distance};
-    s->softness = softness;
-}
-
-void TextShadow(Text* t, Color c, Vector2 d) {
-    auto* s = t->gameObject()->AddComponent<Shadow>();
-    s->effectColor = c;
-    s->effectDistance = d;
-}
-
-void TextOutline(Text* t, Color c, float width) {
-    auto* o = t->gameObject()->AddComponent<Outline>();
-    o->effectColor = c;
-    o->effectDistance = {width, width};
-}
-
 Button* BigButton(Transform* parent, const char* name, Vector2 size, Vector2 pos, Color color, const char* icon,
                   const std::string& captionKey, int fontSize, std::function<void()> onClick) {
-    RectTransform* rt = Centered(name, parent, size, pos);
-    Image* face = Img(rt, "Button", color);
-    SoftShadow(face, 5.0f, 10.0f, 0.35f);
-    auto* b = rt->gameObject()->AddComponent<Button>();
-    b->targetGraphic = face;
-    if (onClick) b->onClick.AddListener(std::move(onClick));
-    const float iconSize = size.y * 0.5f;
-    float textLeft = 0.0f;
-    if (icon) {
-        RectTransform* irt =
-            Node("Icon", rt, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {iconSize, iconSize}, {size.y * 0.3f, 3});
-        Img(irt, icon, Color::white, Image::Type::Simple)->raycastTarget = false;
-        textLeft = size.y * 0.3f + iconSize * 0.8f;
-    }
-    RectTransform* trt = Node("Label", rt, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-textLeft - 12, -8}, {textLeft * 0.5f, 4});
-    Text* t = LocalLabel(trt, captionKey, fontSize, Color::white);
-    TextOutline(t, Color(0, 0, 0, 0.28f), 2.0f);
-    TextShadow(t, Color(0, 0, 0, 0.35f), {0, -3});
-    return b;
+    // The menus' captions are translated and outlined, and clear a little more room on the right.
+    uikit::ButtonLook look;
+    look.captionTrim = 12.0f;
+    look.outline = Color(0, 0, 0, 0.28f);
+    look.shadowOffset = {0, -3};
+    look.caption = [](RectTransform* rt, const std::string& key, int size, Color c) {
+        return LocalLabel(rt, key, size, c);
+    };
+    return uikit::BigButton(parent, name, size, pos, color, icon, captionKey, fontSize, std::move(onClick), look);
 }
 
 Button* RoundButton(Transform* parent, const char* name, Vector2 anchor, Vector2 pos, float size, Color color,

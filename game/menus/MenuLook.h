@@ -4,6 +4,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiKit.h"
 
 #include <functional>
 #include <string>
@@ -14,28 +15,24 @@ class RectTransform;
 class Transform;
 } // namespace engine
 
-// The menus' drawing kit: rounded panels with soft shadows, large buttons with icons, counters and
-// badges, all from the interface's drawn sprites, at the 1280 x 720 reference scale.
+// The menus' own pieces on top of the interface kit: translated labels and buttons, round buttons,
+// counters, badges, ribbons and the backdrop's decorations.
 namespace menulook {
 
-engine::Color Hex(const char* html);
-engine::RectTransform* Node(const char* name, engine::Transform* parent, engine::Vector2 anchorMin,
-                            engine::Vector2 anchorMax, engine::Vector2 pivot, engine::Vector2 size,
-                            engine::Vector2 pos);
-engine::RectTransform* Centered(const char* name, engine::Transform* parent, engine::Vector2 size,
-                                engine::Vector2 pos = {});
-engine::RectTransform* Fill(const char* name, engine::Transform* parent, float inset = 0.0f);
-engine::Image* Img(engine::RectTransform* rt, const char* sprite, engine::Color color,
-                   engine::Image::Type type = engine::Image::Type::Sliced);
-engine::Text* Label(engine::RectTransform* rt, const std::string& s, int size, engine::Color color,
-                    engine::TextAnchor align = engine::TextAnchor::MiddleCenter,
-                    engine::FontStyle style = engine::FontStyle::Bold);
+using engine::uikit::Centered;
+using engine::uikit::Fill;
+using engine::uikit::Hex;
+using engine::uikit::Img;
+using engine::uikit::Label;
+using engine::uikit::Node;
+using engine::uikit::SoftShadow;
+using engine::uikit::TextOutline;
+using engine::uikit::TextShadow;
+
 // A label whose text is a localization key.
 engine::Text* LocalLabel(engine::RectTransform* rt, const std::string& key, int size, engine::Color color,
                          engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
-void SoftShadow(engine::Graphic* g, float distance = 6.0f, float softness = 14.0f, float alpha = 0.35f);
-void TextShadow(engine::Text* t, engine::Color c = engine::Color(0, 0, 0, 0.45f), engine::Vector2 d = {0, -2});
-void TextOutline(engine::Text* t, engine::Color c, float width = 2.0f);
+// A large button with a translated caption.
 engine::Button* BigButton(engine::Transform* parent, const char* name, engine::Vector2 size, engine::Vector2 pos,
                           engine::Color color, const char* icon, const std::string& captionKey, int fontSize,
                           std::function<void()> onClick);

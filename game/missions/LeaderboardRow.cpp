@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-using namespace LeaderboardLook;
+using namespace engine::uikit;
+using LeaderboardLook::LeagueButton;
 
 ENGINE_REGISTER(LeaderboardRow);
 
@@ -18,14 +19,15 @@ void LeaderboardRow::Reflect(engine::ClassBuilder<engine::Component>& b) {
 engine::GameObject* LeaderboardRow::BuildObject(engine::Transform* parent) {
     engine::RectTransform* row = Node("Row", parent, {0, 1}, {1, 1}, {0.5f, 1}, {-20, kHeight}, {0, 0});
     engine::RectTransform* back = Node("Back", row, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {});
-    Img(back, "Rounded", Hex("#EEF1F8"));
+    Img(back, "Rounded", Hex("#EEF1F8"), engine::Image::Type::Sliced, false);
     engine::RectTransform* badge = Node("Badge", row, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {58, 38}, {38, 0});
-    Img(badge, "Pill", Hex("#5C6BC0"));
-    Label(Node("Place", badge, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-4, 0}, {0, 1}), "", 20, engine::Color::white);
+    Img(badge, "Pill", Hex("#5C6BC0"), engine::Image::Type::Sliced, false);
+    Label(Node("Place", badge, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-4, 0}, {0, 1}), "", 20, engine::Color::white,
+          engine::TextAnchor::MiddleCenter, engine::FontStyle::Bold, false);
     Label(Node("Name", row, {0, 0}, {1, 1}, {0, 0.5f}, {-210, 0}, {78, 0}), "", 22, Hex("#2E3350"),
-          engine::TextAnchor::MiddleLeft, engine::FontStyle::Normal);
+          engine::TextAnchor::MiddleLeft, engine::FontStyle::Normal, false);
     Label(Node("Score", row, {1, 0}, {1, 1}, {1, 0.5f}, {110, 0}, {-16, 0}), "", 22, Hex("#2E3350"),
-          engine::TextAnchor::MiddleRight);
+          engine::TextAnchor::MiddleRight, engine::FontStyle::Bold, false);
     return row->gameObject();
 }
 

@@ -10,8 +10,9 @@
 #include "game/missions/PlayerProfile.h"
 #include "game/profile/PlayerInfo.h"
 
-using namespace LeaderboardLook;
+using namespace engine::uikit;
 using engine::GameServices;
+using LeaderboardLook::LeagueButton;
 
 ENGINE_REGISTER(ScorePanel);
 
@@ -43,28 +44,35 @@ std::string Shown(const std::vector<GameServices::UserProfile>& users, const std
 
 ScorePanel* ScorePanel::Build(engine::Transform* parent, engine::Vector2 pos) {
     engine::RectTransform* box = Node("ScorePanel", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 406}, pos);
-    SoftShadow(Img(box, "Panel", Hex("#F6F7FB")), 10.0f, 26.0f, 0.45f);
+    SoftShadow(Img(box, "Panel", Hex("#F6F7FB"), engine::Image::Type::Sliced, false), 10.0f, 26.0f, 0.45f);
     engine::RectTransform* head = Node("Header", box, {0, 1}, {1, 1}, {0.5f, 1}, {-20, 64}, {0, -10});
-    engine::Image* headImg = Img(head, "RoundedLarge", Hex("#CD7F32"));
+    engine::Image* headImg = Img(head, "RoundedLarge", Hex("#CD7F32"), engine::Image::Type::Sliced, false);
     Img(Node("Trophy", head, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {42, 42}, {36, 0}), "Trophy", engine::Color::white,
-        engine::Image::Type::Simple);
+        engine::Image::Type::Simple, false);
     engine::Text* headText =
-        Label(Node("Title", head, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-150, 0}, {0, 2}), "", 28, engine::Color::white);
+        Label(Node("Title", head, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-150, 0}, {0, 2}), "", 28, engine::Color::white,
+              engine::TextAnchor::MiddleCenter, engine::FontStyle::Bold, false);
     engine::RectTransform* users = Node("Rows", box, {0, 1}, {1, 1}, {0.5f, 1}, {0, 330}, {0, -74});
     engine::RectTransform* error = Node("Error", box, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -94}, {0, -37});
-    Img(error, "Rounded", Hex("#FDECEA"));
+    Img(error, "Rounded", Hex("#FDECEA"), engine::Image::Type::Sliced, false);
     Img(Node("Icon", error, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {54, 54}, {0, -52}), "Cross", Hex("#E53935"),
-        engine::Image::Type::Simple);
+        engine::Image::Type::Simple, false);
     engine::Text* errText = Label(Node("Message", error, {0, 1}, {1, 1}, {0.5f, 1}, {-30, 90}, {0, -84}), "", 20,
-                                  Hex("#6B3A3A"), engine::TextAnchor::MiddleCenter, engine::FontStyle::Normal);
+                                  Hex("#6B3A3A"), engine::TextAnchor::MiddleCenter, engine::FontStyle::Normal, false);
     auto* panel = box->gameObject()->AddComponent<ScorePanel>();
     engine::Ref<ScorePanel> self(panel);
-    BigButton(error, "ConnectButton", {190, 62}, {-102, -100}, Hex("#35C759"), "Play", "CONNECT", 24, [self] {
-        if (ScorePanel* p = self.get()) p->Connect();
-    });
-    BigButton(error, "ShowButton", {190, 62}, {102, -100}, Hex("#3D7BFF"), "Trophy", "SHOW", 24, [] {
-        if (PlayerProfile* p = PlayerProfile::Instance()) p->ShowLeaderbord(nullptr, true);
-    });
+    BigButton(
+        error, "ConnectButton", {190, 62}, {-102, -100}, Hex("#35C759"), "Play", "CONNECT", 24,
+        [self] {
+            if (ScorePanel* p = self.get()) p->Connect();
+        },
+        LeagueButton());
+    BigButton(
+        error, "ShowButton", {190, 62}, {102, -100}, Hex("#3D7BFF"), "Trophy", "SHOW", 24,
+        [] {
+            if (PlayerProfile* p = PlayerProfile::Instance()) p->ShowLeaderbord(nullptr, true);
+        },
+        LeagueButton());
     panel->header = headImg;
     panel->headerTxt = headText;
     panel->errorTxt = errText;

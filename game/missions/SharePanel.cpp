@@ -9,8 +9,9 @@
 #include "game/missions/PlayerProfile.h"
 #include "game/profile/PlayerInfo.h"
 
-using namespace LeaderboardLook;
+using namespace engine::uikit;
 using engine::GameServices;
+using LeaderboardLook::LeagueButton;
 
 ENGINE_REGISTER(SharePanel);
 
@@ -22,19 +23,22 @@ void SharePanel::Reflect(engine::ClassBuilder<engine::Component>& b) {
 
 SharePanel* SharePanel::Build(engine::Transform* parent, engine::Vector2 pos) {
     engine::RectTransform* box = Node("SharePanel", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 336}, pos);
-    SoftShadow(Img(box, "Panel", Hex("#F6F7FB")), 10.0f, 26.0f, 0.45f);
+    SoftShadow(Img(box, "Panel", Hex("#F6F7FB"), engine::Image::Type::Sliced, false), 10.0f, 26.0f, 0.45f);
     engine::RectTransform* users = Node("Rows", box, {0, 1}, {1, 1}, {0.5f, 1}, {0, 330}, {0, -4});
     engine::RectTransform* error = Node("Error", box, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -20}, {0, 0});
-    Img(error, "Rounded", Hex("#FDECEA"));
+    Img(error, "Rounded", Hex("#FDECEA"), engine::Image::Type::Sliced, false);
     Img(Node("Icon", error, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {54, 54}, {0, -56}), "Cross", Hex("#E53935"),
-        engine::Image::Type::Simple);
+        engine::Image::Type::Simple, false);
     engine::Text* errText = Label(Node("Message", error, {0, 1}, {1, 1}, {0.5f, 1}, {-30, 90}, {0, -92}), "", 20,
-                                  Hex("#6B3A3A"), engine::TextAnchor::MiddleCenter, engine::FontStyle::Normal);
+                                  Hex("#6B3A3A"), engine::TextAnchor::MiddleCenter, engine::FontStyle::Normal, false);
     auto* panel = box->gameObject()->AddComponent<SharePanel>();
     engine::Ref<SharePanel> self(panel);
-    BigButton(error, "ConnectButton", {220, 62}, {0, -100}, Hex("#35C759"), "Play", "CONNECT", 24, [self] {
-        if (SharePanel* p = self.get()) p->Connect();
-    });
+    BigButton(
+        error, "ConnectButton", {220, 62}, {0, -100}, Hex("#35C759"), "Play", "CONNECT", 24,
+        [self] {
+            if (SharePanel* p = self.get()) p->Connect();
+        },
+        LeagueButton());
     panel->userPanel = users;
     panel->errorPanel = error;
     panel->errorTxt = errText;

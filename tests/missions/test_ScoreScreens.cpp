@@ -21,7 +21,8 @@
 #include "tests/support/ReferenceImage.h"
 
 using namespace scorestest;
-using namespace LeaderboardLook;
+using namespace engine::uikit;
+using LeaderboardLook::LeagueButton;
 
 namespace {
 
@@ -44,9 +45,9 @@ protected:
         scaler->matchWidthOrHeight = 1.0f;
         canvas = root->transform();
         Img(Node("Light", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {}), "FadeDown", engine::Color(1, 1, 1, 0.18f),
-            engine::Image::Type::Simple);
+            engine::Image::Type::Simple, false);
         Img(Node("Glow", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 900}, {-380, 120}), "Glow",
-            engine::Color(1, 1, 1, 0.12f), engine::Image::Type::Simple);
+            engine::Color(1, 1, 1, 0.12f), engine::Image::Type::Simple, false);
         Seed(PlayerProfile::LeagueBoard(1),
              {{"Alexandrin", 2480}, {"Мила", 2210}, {"Tom", 1975}, {"Ярослава", 1630}, {"Pip", 1400}, {"Оля", 1200}});
         Seed(PlayerProfile::TrophyBoard(), {{"Alexandrin", 1320},
@@ -60,25 +61,28 @@ protected:
                                             {"Ben", 377}});
     }
     void Title(const std::string& text, engine::Vector2 pos) {
-        engine::Text* t = Label(Node("Caption", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 50}, pos), text,
-                                30, engine::Color::white);
+        engine::Text* t =
+            Label(Node("Caption", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 50}, pos), text, 30,
+                  engine::Color::white, engine::TextAnchor::MiddleCenter, engine::FontStyle::Bold, false);
         t->gameObject()->AddComponent<engine::Shadow>()->effectColor = engine::Color(0, 0, 0, 0.35f);
     }
     // The character menu's side of the screen: the player's card beside the box.
     void PlayerCard(const std::string& name, const std::string& level) {
         engine::RectTransform* card =
             Node("PlayerCard", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {420, 406}, {300, -30});
-        SoftShadow(Img(card, "Panel", Hex("#F6F7FB")), 10.0f, 26.0f, 0.45f);
+        SoftShadow(Img(card, "Panel", Hex("#F6F7FB"), engine::Image::Type::Sliced, false), 10.0f, 26.0f, 0.45f);
         engine::RectTransform* ring = Node("Avatar", card, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {190, 190}, {0, -130});
-        Img(ring, "Glow", Hex("#FFD15C"), engine::Image::Type::Simple);
+        Img(ring, "Glow", Hex("#FFD15C"), engine::Image::Type::Simple, false);
         Img(Node("Face", ring, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {140, 140}, {}), "Circle", Hex("#3D7BFF"),
-            engine::Image::Type::Simple);
+            engine::Image::Type::Simple, false);
         Img(Node("Star", ring, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {80, 80}, {}), "Star", engine::Color::white,
-            engine::Image::Type::Simple);
-        Label(Node("Name", card, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {380, 50}, {0, -262}), name, 34, Hex("#2E3350"));
+            engine::Image::Type::Simple, false);
+        Label(Node("Name", card, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {380, 50}, {0, -262}), name, 34, Hex("#2E3350"),
+              engine::TextAnchor::MiddleCenter, engine::FontStyle::Bold, false);
         engine::RectTransform* pill = Node("Level", card, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {150, 48}, {0, -322});
-        Img(pill, "Pill", Hex("#5C6BC0"));
-        Label(Node("Text", pill, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 1}), level, 24, engine::Color::white);
+        Img(pill, "Pill", Hex("#5C6BC0"), engine::Image::Type::Sliced, false);
+        Label(Node("Text", pill, {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 1}), level, 24, engine::Color::white,
+              engine::TextAnchor::MiddleCenter, engine::FontStyle::Bold, false);
     }
     engine::Texture2D Shot() { return engine::ScreenCapture::CaptureScreenshotAsTexture(); }
     engine::Transform* canvas = nullptr;
@@ -115,14 +119,15 @@ TEST_F(ScoreScreensTest, TheShareScoreBox) {
     // The race picture the share screen puts beside the box.
     engine::RectTransform* shot =
         Node("Picture", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {520, 330}, {-300, -20});
-    SoftShadow(Img(shot, "RoundedLarge", Hex("#FFFFFF")), 8.0f, 20.0f, 0.4f);
+    SoftShadow(Img(shot, "RoundedLarge", Hex("#FFFFFF"), engine::Image::Type::Sliced, false), 8.0f, 20.0f, 0.4f);
     engine::RectTransform* sky = Node("Sky", shot, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -20}, {});
-    Img(sky, "Rounded", Hex("#6FA8F0"));
-    Img(Node("Hill", sky, {0, 0}, {1, 0}, {0.5f, 0}, {0, 120}, {0, 0}), "Rounded", Hex("#4CAF6A"));
+    Img(sky, "Rounded", Hex("#6FA8F0"), engine::Image::Type::Sliced, false);
+    Img(Node("Hill", sky, {0, 0}, {1, 0}, {0.5f, 0}, {0, 120}, {0, 0}), "Rounded", Hex("#4CAF6A"),
+        engine::Image::Type::Sliced, false);
     Img(Node("Trophy", sky, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {120, 120}, {0, 30}), "Trophy",
-        engine::Color::white, engine::Image::Type::Simple);
+        engine::Color::white, engine::Image::Type::Simple, false);
     Label(Node("Place", sky, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {300, 60}, {0, 20}), "1st PLACE", 36,
-          engine::Color::white);
+          engine::Color::white, engine::TextAnchor::MiddleCenter, engine::FontStyle::Bold, false);
     SharePanel* panel = SharePanel::Build(canvas, {300, -20});
     Frames(4);
     EXPECT_EQ(panel->panels[4]->nicknameTxt->text(), "Pip");

@@ -12,98 +12,21 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiKit.h"
 
 using namespace engine;
+using namespace engine::uikit;
 
 namespace {
 
-Color Hex(const char* html) {
-    Color c;
-    Color::TryParseHtml(html, c);
-    return c;
-}
-
-RectTransform* Node(const char* name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
-                    Vector2 size, Vector2 pos) {
-    auto* go = GameObject::Create(name);
-    go->SetLayer(5);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetParent(parent, false);
-    rt->SetAnchors(anchorMin, anchorMax);
-    rt->SetPivot(pivot);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return rt;
-}
-
-RectTransform* Centered(const char* name, Transform* parent, Vector2 size, Vector2 pos = {}) {
-    return Node(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, pos);
-}
-
-RectTransform* Fill(const char* name, Transform* parent, float inset = 0.0f) {
-    RectTransform* rt = Node(name, parent, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-2 * inset, -2 * inset}, {});
-    return rt;
-}
-
-Image* Img(RectTransform* rt, const char* sprite, Color color, Image::Type type = Image::Type::Sliced) {
-    auto* img = rt->gameObject()->AddComponent<Image>();
-    if (sprite) img->SetSprite(sprite);
-    img->color = color;
-    img->type = type;
-    return img;
-}
-
-Text* Label(RectTransform* rt, const std::string& s, int size, Color color, TextAnchor align = TextAnchor::MiddleCenter,
-            FontStyle style = FontStyle::Bold) {
-    auto* t = rt->gameObject()->AddComponent<Text>();
-    t->SetText(s);
-    t->fontSize = size;
-    t->color = color;
-    t->alignment = align;
-    t->fontStyle = style;
-    t->raycastTarget = false;
-    return t;
-}
-
-void SoftShadow(Graphic* g, float distance = 6.0f, float softness = 14.0f, float alpha = 0.35f) {
-    auto* s = g->gameObject()->AddComponent<Shadow>();
-    s->effectColor = Color(0.02f, 0.02f, 0.12f, alpha);
-    s->effectDistance = {0.0f, -distance};
-    s->softness = softness;
-}
-
-void TextShadow(Text* t, Color c = Color(0, 0, 0, 0.45f), Vector2 d = {0, -2}) {
-    auto* s = t->gameObject()->AddComponent<Shadow>();
-    s->effectColor = c;
-    s->effectDistance = d;
-}
-
-void TextOutline(Text* t, Color c, float width = 2.0f) {
-    auto* o = t->gameObject()->AddComponent<Outline>();
-    o->effectColor = c;
-    o->effectDistance = {width, width};
-}
-
-Button* BigButton(Transform* parent, const char* name, Vector2 size, Vector2 pos, Color color, const char* icon,
-                  const std::string& caption, int fontSize) {
-    RectTransform* rt = Centered(name, parent, size, pos);
-    Image* face = Img(rt, "Button", color);
-    SoftShadow(face, 5.0f, 10.0f, 0.35f);
-    auto* b = rt->gameObject()->AddComponent<Button>();
-    b->targetGraphic = face;
-    const float iconSize = size.y * 0.52f;
-    float textLeft = 0.0f;
-    if (icon) {
-        RectTransform* irt =
-            Node("Icon", rt, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {iconSize, iconSize}, {size.y * 0.3f, 3});
-        Img(irt, icon, Color::white, Image::Type::Simple)->raycastTarget = false;
-        textLeft = size.y * 0.3f + iconSize * 0.75f;
-    }
-    RectTransform* trt = Node("Label", rt, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-textLeft, -8}, {textLeft * 0.5f, 4});
-    Text* t = Label(trt, caption, fontSize, Color::white);
-    TextOutline(t, Color(0, 0, 0, 0.28f), 2.0f);
-    TextShadow(t, Color(0, 0, 0, 0.35f), {0, -3});
-    return b;
+// The panel's buttons: a larger icon the caption sits closer to, an outlined caption.
+ButtonLook PanelButton() {
+    ButtonLook look;
+    look.iconSize = 0.52f;
+    look.iconClear = 0.75f;
+    look.outline = Color(0, 0, 0, 0.28f);
+    look.shadowOffset = {0, -3};
+    return look;
 }
 
 // A counter at the top: a dark pill with the currency's icon, the amount and a small plus button.
@@ -320,7 +243,7 @@ GameObject* BuildMenuPanel() {
     for (const CardInfo& c : cards) Card(content, c);
 
     // Big buttons.
-    BigButton(panel, "Watch", {260, 76}, {-150, -226}, Hex("#8E5BFF"), "Video", "+50", 32);
-    BigButton(panel, "Play", {300, 86}, {170, -226}, Hex("#35C759"), "Play", "PLAY", 40);
+    BigButton(panel, "Watch", {260, 76}, {-150, -226}, Hex("#8E5BFF"), "Video", "+50", 32, {}, PanelButton());
+    BigButton(panel, "Play", {300, 86}, {170, -226}, Hex("#35C759"), "Play", "PLAY", 40, {}, PanelButton());
     return root;
 }

@@ -90,8 +90,9 @@ Button* BigButton(Transform* parent, const char* name, Vector2 size, Vector2 pos
             Color::white, Image::Type::Simple, false);
         left = size.y * look.iconX + s * look.iconClear;
     }
-    RectTransform* trt = Node("Label", rt, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-left - look.captionTrim, -look.captionShrink},
-                              {left * 0.5f, look.captionShrink * 0.5f});
+    RectTransform* trt =
+        Node("Label", rt, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-left - look.captionTrim, -look.captionShrink},
+             {left * 0.5f, look.captionShrink * 0.5f});
     Text* t = look.caption ? look.caption(trt, caption, fontSize, Color::white)
                            : Label(trt, caption, fontSize, Color::white, TextAnchor::MiddleCenter, FontStyle::Bold,
                                    look.richText);

@@ -5,6 +5,7 @@
 #include "engine/core/Enum.h"
 #include "engine/core/Vector2.h"
 #include "game/missions/MSubTask.h"
+#include "game/race/ChallengeEvents.h"
 
 #include <climits>
 #include <cstdint>
@@ -19,30 +20,9 @@ class MTask : public engine::Component {
     ENGINE_CLASS(MTask, engine::Component)
 
 public:
-    // The challenge events. "Set" kinds (totalTrophy, winInRow) carry an absolute value.
-    enum class MParram : int32_t {
-        collectAbility = 0,
-        bigSoul = 1,
-        enemySoul = 2,
-        gems = 3,
-        collectSoul = 4,
-        trophy = 5,
-        doDies = 6,
-        doKills = 7,
-        doKillsWith = 8,
-        finishRounds = 9,
-        finishWith = 10,
-        jumpEnemy = 11,
-        jumpAbove = 12,
-        doubleJumps = 13,
-        jumps = 14,
-        runWithSkinPart = 15,
-        runWAHC = 16,
-        totalTrophy = 17,
-        useAbility = 18,
-        winRounds = 19,
-        winInRow = 20,
-    };
+    // The challenge events, as the race reports them. "Set" kinds (totalTrophy, winInRow) carry an absolute
+    // value.
+    using MParram = ChallengeEvents::Kind;
     static constexpr int kParramCount = 21;
     // A second parameter that no event carries: a task that cannot name its target matches nothing.
     static constexpr int kNoMatch = INT_MIN;

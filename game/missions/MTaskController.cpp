@@ -59,7 +59,7 @@ void MTaskController::AfterInitInstance() {
 void MTaskController::SetHooks() {
     using Kind = ChallengeEvents::Kind;
     auto event = [](Kind kind, int value, int value2) {
-        MParameter p(static_cast<MTask::MParram>(kind), value);
+        MParameter p(kind, value);
         p.value2 = value2;
         return p;
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -7,7 +8,7 @@
 // sets the hooks when it is set up; an empty hook means no challenges are running, and the race goes on.
 struct ChallengeEvents {
     // The event kinds the race reports, numbered as the challenge system's own kinds.
-    enum class Kind {
+    enum class Kind : int32_t {
         collectAbility = 0,
         bigSoul = 1,
         enemySoul = 2,

@@ -26,6 +26,7 @@
 #include "game/race/MainCamera.h"
 #include "game/racers/CharMesh.h"
 #include "game/racers/FinishHooks.h"
+#include "game/racers/RagDoll.h"
 #include "game/racers/SoulFly.h"
 #include "game/racers/SoulResurect.h"
 #include "game/racers/TapController.h"
@@ -621,8 +622,14 @@ void CharAvatar::setEndResurectParrams() {
     resurectMask = 1.0f;
 }
 void CharAvatar::SetResurectLook() {}
-void CharAvatar::EnableDoll(engine::Vector2) {}
-void CharAvatar::DisableDoll() {}
+void CharAvatar::EnableDoll(engine::Vector2 force) {
+    if (!ragDoll) ragDoll = GetComponentInChildren<RagDoll>(true);
+    if (RagDoll* doll = ragDoll.get()) doll->EnableDoll(force);
+}
+void CharAvatar::DisableDoll() {
+    if (!ragDoll) ragDoll = GetComponentInChildren<RagDoll>(true);
+    if (RagDoll* doll = ragDoll.get()) doll->DisableDoll();
+}
 void CharAvatar::ShowNamePanel(bool) {}
 
 engine::ValueList CharAvatar::CreationData(int characterID, bool bot) {

@@ -16,6 +16,7 @@
 class CharMesh;
 class EnvObject;
 class FallDownArea;
+class RagDoll;
 class SoulResurect;
 class SyncAbstract;
 namespace engine {
@@ -80,6 +81,8 @@ public:
     // Set on the racer template: the racer makes its figure (the character's mesh, dressed in the worn
     // parts) when it starts and again whenever its lobby data changes the character or the parts.
     bool buildFigure = false;
+    // The rag-doll among the racer's children when it starts; kept while the doll lies detached.
+    engine::Ref<RagDoll> ragDoll;
     float figureScale = 1.0f; // the figure's size on the road, the catalogue's meshes being menu-sized
 
     // ---- what the road's objects use ----

@@ -762,6 +762,8 @@ void CharAvatar::MakeFigure() {
     mesh->transform()->SetLocalPosition({0.0f, 0.0f, 0.0f});
     mesh->transform()->SetLocalScale({figureScale, figureScale, figureScale});
     charMesh = mesh;
+    if (RagDoll* old = ragDoll.get()) engine::Object::Destroy(old->gameObject());
+    ragDoll = RagDoll::BuildFor(mesh->transform(), transform());
     SkinController* wardrobe = SkinController::Instance();
     const int character = mesh->skinCharacterID();
     if (!wardrobe || character < 0) return;

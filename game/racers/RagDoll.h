@@ -27,6 +27,9 @@ public:
     bool isDoll = false;
     engine::Ref<engine::Transform> cachedParent;
 
+    // A rag-doll for a puppet figure under owner: a small round body per bone, hinged to its parent's.
+    static RagDoll* BuildFor(engine::Transform* figure, engine::Transform* owner);
+
     void EnableDoll(engine::Vector2 forceDirect);
     void DisableDoll();
 
@@ -37,4 +40,5 @@ public:
 
 private:
     bool hadAnimator_ = false;
+    bool hadParent_ = false;
 };

@@ -11,6 +11,7 @@ ENGINE_REGISTER(RagDollElement);
 void RagDollElement::Reflect(engine::ClassBuilder<engine::Component>& b) { b.Field("shadow", &RagDollElement::shadow); }
 
 void RagDollElement::Start() {
+    boneLocalPos = transform()->localPosition();
     RagDollShadow* s = shadow.get();
     if (!s) return;
     s->ragDollElement = this;
@@ -41,4 +42,5 @@ void RagDollElement::EnableShadow() {
 
 void RagDollElement::DisableShadow() {
     if (RagDollShadow* s = shadow.get()) s->gameObject()->SetActive(false);
+    transform()->SetLocalPosition(boneLocalPos);
 }

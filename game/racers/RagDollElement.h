@@ -15,6 +15,9 @@ public:
     engine::Ref<RagDollShadow> shadow;
     engine::Vector3 ragDollLocalPos; // the shadow's rest pose under its parent
     engine::Quaternion ragDollLocalAngle;
+    // The bone's own place under its parent, which the puppet's key poses never move: put back when
+    // the doll is handed back, the figure having no clips to do it.
+    engine::Vector3 boneLocalPos;
 
     // Back to the rest pose, inactive and kinematic.
     void MakeShadow();

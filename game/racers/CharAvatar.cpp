@@ -17,6 +17,7 @@
 #include "game/multiplayer/SyncAbstract.h"
 #include "game/profile/AvatarController.h"
 #include "game/profile/PlayerInfo.h"
+#include "game/profile/SkinController.h"
 #include "game/race/ChallengeEvents.h"
 #include "game/race/EnvObject.h"
 #include "game/race/FallDownArea.h"
@@ -25,12 +26,16 @@
 #include "game/race/MainCamera.h"
 #include "game/racers/CharMesh.h"
 #include "game/racers/FinishHooks.h"
+#include "game/racers/RagDoll.h"
 #include "game/racers/SoulFly.h"
 #include "game/racers/SoulResurect.h"
 #include "game/racers/TapController.h"
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
 
 ENGINE_REGISTER(CharAvatar);
 
@@ -52,6 +57,8 @@ void CharAvatar::Reflect(engine::ClassBuilder<engine::Component>& b) {
         .Field("secondJumpHeight", &CharAvatar::secondJumpHeight)
         .Field("maxFallSpeed", &CharAvatar::maxFallSpeed)
         .Field("startAsSoul", &CharAvatar::startAsSoul)
+        .Field("buildFigure", &CharAvatar::buildFigure)
+        .Field("figureScale", &CharAvatar::figureScale)
         .Field("audioAvaGroupType", &CharAvatar::audioAvaGroupType);
     b.Method(SEND_LOBBY_DATA, &CharAvatar::SendLobbyData)
         .Method(SEND_CHANGING_STATE, &CharAvatar::SendChangingState)
@@ -542,16 +549,59 @@ void CharAvatar::Update() {
 // The racer's body (mesh, animator controller, shaders, rag-doll, name panel) fills these in; the state
 // machine calls them where the figure must follow.
 
-void CharAvatar::MakeRunAnim() {}
-void CharAvatar::MakeFallAnim() {}
-void CharAvatar::MakeJumpAnim() {}
-void CharAvatar::MakeJumpToRunAnim() {}
-void CharAvatar::MakeNoClimbAnim() {}
-void CharAvatar::MakeFinishRunAnim() {}
-void CharAvatar::MakeFinishAnim() {}
-void CharAvatar::MakeDieAnim() {}
-void CharAvatar::MakeIdleAnim() {}
-void CharAvatar::MakeSlideAnim() {}
+namespace {
+
+using BonePose = std::pair<const char*, float>; // bone name, turn in degrees from its rest
+
+engine::Transform* FindBone(engine::Transform* t, const char* name) {
+    if (t->name() == name) return t;
+    for (engine::Transform* c : t->children())
+        if (engine::Transform* found = FindBone(c, name)) return found;
+    return nullptr;
+}
+
+// The figure has no animation clips yet: each state holds a key pose, every other bone at rest.
+void PoseFigure(CharMesh* mesh, std::initializer_list<BonePose> pose) {
+    if (!mesh) return;
+    static const char* const kBones[] = {"Spine",      "Head",       "UpperArm.L", "LowerArm.L",
+                                         "UpperArm.R", "LowerArm.R", "UpperLeg.L", "LowerLeg.L",
+                                         "Foot.L",     "UpperLeg.R", "LowerLeg.R", "Foot.R"};
+    for (const char* name : kBones) {
+        float angle = 0.0f;
+        for (const BonePose& p : pose)
+            if (std::string_view(p.first) == name) angle = p.second;
+        if (engine::Transform* bone = FindBone(mesh->transform(), name))
+            bone->SetLocalRotation(engine::Quaternion::Euler(0.0f, 0.0f, angle));
+    }
+}
+
+const std::initializer_list<BonePose> kRunPose = {
+    {"UpperLeg.R", 38},  {"LowerLeg.R", -28}, {"UpperLeg.L", -30}, {"LowerLeg.L", -50}, {"Foot.L", 20},
+    {"UpperArm.R", -40}, {"LowerArm.R", 70},  {"UpperArm.L", 35},  {"LowerArm.L", 55},  {"Spine", -6}};
+const std::initializer_list<BonePose> kJumpPose = {
+    {"UpperLeg.R", 60}, {"LowerLeg.R", -85}, {"UpperLeg.L", 20}, {"LowerLeg.L", -60}, {"UpperArm.R", 150},
+    {"LowerArm.R", 20}, {"UpperArm.L", 120}, {"LowerArm.L", 30}, {"Spine", -4},       {"Head", 6}};
+const std::initializer_list<BonePose> kFallPose = {{"UpperLeg.R", 25},  {"LowerLeg.R", -30}, {"UpperLeg.L", -10},
+                                                   {"LowerLeg.L", -25}, {"UpperArm.R", 100}, {"LowerArm.R", 30},
+                                                   {"UpperArm.L", 80},  {"LowerArm.L", 40}};
+const std::initializer_list<BonePose> kSlidePose = {{"Spine", 25},       {"UpperLeg.R", 80},  {"LowerLeg.R", -10},
+                                                    {"UpperLeg.L", 70},  {"LowerLeg.L", -40}, {"UpperArm.R", -30},
+                                                    {"UpperArm.L", -20}, {"Head", -10}};
+const std::initializer_list<BonePose> kDiePose = {
+    {"Spine", 15}, {"UpperArm.R", 60}, {"UpperArm.L", 40}, {"UpperLeg.R", 20}, {"LowerLeg.R", -40}};
+
+} // namespace
+
+void CharAvatar::MakeRunAnim() { PoseFigure(charMesh.get(), kRunPose); }
+void CharAvatar::MakeFallAnim() { PoseFigure(charMesh.get(), kFallPose); }
+void CharAvatar::MakeJumpAnim() { PoseFigure(charMesh.get(), kJumpPose); }
+void CharAvatar::MakeJumpToRunAnim() { PoseFigure(charMesh.get(), kRunPose); }
+void CharAvatar::MakeNoClimbAnim() { PoseFigure(charMesh.get(), kFallPose); }
+void CharAvatar::MakeFinishRunAnim() { PoseFigure(charMesh.get(), kRunPose); }
+void CharAvatar::MakeFinishAnim() { PoseFigure(charMesh.get(), {{"UpperArm.R", 160}, {"UpperArm.L", 150}}); }
+void CharAvatar::MakeDieAnim() { PoseFigure(charMesh.get(), kDiePose); }
+void CharAvatar::MakeIdleAnim() { PoseFigure(charMesh.get(), {}); }
+void CharAvatar::MakeSlideAnim() { PoseFigure(charMesh.get(), kSlidePose); }
 float CharAvatar::SlideAnimLength() const { return kDefaultSlideLength; }
 void CharAvatar::SetAplha(float a) { alpha = a; }
 void CharAvatar::UpdateResurectMaskOnly(float p) { resurectMask = std::log(p + 0.06f) / engine::Mathf::PI + 1.0f; }
@@ -572,8 +622,14 @@ void CharAvatar::setEndResurectParrams() {
     resurectMask = 1.0f;
 }
 void CharAvatar::SetResurectLook() {}
-void CharAvatar::EnableDoll(engine::Vector2) {}
-void CharAvatar::DisableDoll() {}
+void CharAvatar::EnableDoll(engine::Vector2 force) {
+    if (!ragDoll) ragDoll = GetComponentInChildren<RagDoll>(true);
+    if (RagDoll* doll = ragDoll.get()) doll->EnableDoll(force);
+}
+void CharAvatar::DisableDoll() {
+    if (!ragDoll) ragDoll = GetComponentInChildren<RagDoll>(true);
+    if (RagDoll* doll = ragDoll.get()) doll->DisableDoll();
+}
 void CharAvatar::ShowNamePanel(bool) {}
 
 engine::ValueList CharAvatar::CreationData(int characterID, bool bot) {
@@ -645,6 +701,8 @@ void CharAvatar::Start() {
             v->RPCWithArgs("SendLobbyData", engine::RpcTarget::OthersBuffered, photonLobbyData.ToLobbyArgs());
         UsePhotonLobbyData();
     }
+    // A copy of another client's racer shows its character until that client's lobby data dresses it.
+    if (buildFigure && !charMesh) MakeFigure();
     // The local player's racer is what touches drive; the touch manager comes with it.
     if (isLocalPlayer && drivenHere) TapController::Instance();
     if (startAsSoul) {
@@ -687,8 +745,34 @@ void CharAvatar::SendLobbyData(int deviceName, const std::string& userNameText, 
 }
 
 void CharAvatar::UsePhotonLobbyData() {
+    const bool changed = skinCharacterID != photonLobbyData.characterID || wornParts != photonLobbyData.skinParts;
     skinCharacterID = photonLobbyData.characterID;
     wornParts = photonLobbyData.skinParts;
+    if (buildFigure && (changed || !charMesh)) MakeFigure();
+}
+
+void CharAvatar::MakeFigure() {
+    if (CharMesh* old = charMesh.get()) engine::Object::Destroy(old->gameObject());
+    charMesh = nullptr;
+    AvatarController* avatars = AvatarController::Main();
+    CharMesh* mesh = avatars ? avatars->GenAvatarMeshByID(skinCharacterID) : nullptr;
+    if (!mesh && skinCharacterID != -1 && avatars) mesh = avatars->GenAvatarMeshByID(-1);
+    if (!mesh) return;
+    mesh->transform()->SetParent(transform(), false);
+    mesh->transform()->SetLocalPosition({0.0f, 0.0f, 0.0f});
+    mesh->transform()->SetLocalScale({figureScale, figureScale, figureScale});
+    charMesh = mesh;
+    if (RagDoll* old = ragDoll.get()) engine::Object::Destroy(old->gameObject());
+    ragDoll = RagDoll::BuildFor(mesh->transform(), transform());
+    SkinController* wardrobe = SkinController::Instance();
+    const int character = mesh->skinCharacterID();
+    if (!wardrobe || character < 0) return;
+    if (wornParts.empty()) {
+        if (SkinPartInfo* hair = wardrobe->GetDefaultHair(character))
+            wardrobe->LoadSkinPartOnCharacter(character, mesh, hair->skinID, nullptr, engine::SkinQuality::Bone2, true);
+    }
+    for (int32_t part : wornParts)
+        wardrobe->LoadSkinPartOnCharacter(character, mesh, part, nullptr, engine::SkinQuality::Bone2, true);
 }
 
 engine::ValueList CharAvatar::GetFinishArrayInfo() const {

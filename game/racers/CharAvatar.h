@@ -16,6 +16,7 @@
 class CharMesh;
 class EnvObject;
 class FallDownArea;
+class RagDoll;
 class SoulResurect;
 class SyncAbstract;
 namespace engine {
@@ -77,6 +78,12 @@ public:
     int skinCharacterID = 0;
     std::vector<int32_t> wornParts;
     bool hasFinishData = false;
+    // Set on the racer template: the racer makes its figure (the character's mesh, dressed in the worn
+    // parts) when it starts and again whenever its lobby data changes the character or the parts.
+    bool buildFigure = false;
+    // The rag-doll among the racer's children when it starts; kept while the doll lies detached.
+    engine::Ref<RagDoll> ragDoll;
+    float figureScale = 1.0f; // the figure's size on the road, the catalogue's meshes being menu-sized
 
     // ---- what the road's objects use ----
     float lianashift = -0.7f; // hanging height on a liana, below the rail
@@ -229,6 +236,9 @@ public:
     void SendLobbyData(int deviceName, const std::string& userNameText, int color, int characterID, int trophy,
                        int level, const std::vector<int32_t>& skinParts);
     void UsePhotonLobbyData();
+    // Replaces the figure with the character's mesh dressed in the worn parts (the default hair when
+    // none are worn); an unknown character or part gives the plain look, logged.
+    void MakeFigure();
     // FINISH_LEVEL's content: [photonID, souls, gems, kills, deaths, race time].
     engine::ValueList GetFinishArrayInfo() const;
     // A finisher's result. The result panel and the score come with the racer's finish.

@@ -10,6 +10,7 @@
 #include "game/race/FinishBlock.h"
 #include "game/race/MainCamera.h"
 #include "game/race/RoadGenerator.h"
+#include "game/racers/CharMovement.h"
 
 // A race's level as the game builds it: the race camera, the shipped level template instantiated, and
 // the client in its local room (race events need a room).
@@ -61,6 +62,8 @@ protected:
         auto* body = go->GetComponent<engine::Rigidbody2D>();
         if (!body) body = go->AddComponent<engine::Rigidbody2D>();
         body->SetBodyType(engine::RigidbodyType2D::Kinematic);
+        // The test moves its racers itself: the racer's own movement stays off.
+        if (auto* movement = go->GetComponent<CharMovement>()) movement->SetEnabled(false);
         auto* avatar = own ? own : go->AddComponent<CharAvatar>();
         // Placed once made: a new racer waits far off the road.
         go->transform()->SetPosition({at.x, at.y, 0.0f});

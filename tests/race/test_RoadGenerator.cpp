@@ -4,6 +4,7 @@
 #include "game/race/EndRoadSetter.h"
 #include "game/race/EnvPoolHolder.h"
 #include "game/race/RoadCellFlow.h"
+#include "game/racers/SoulResurect.h"
 
 #include <set>
 #include <sstream>
@@ -205,7 +206,8 @@ protected:
             run.mostBlocks = std::max(run.mostBlocks, road->roadChain.size());
             if (frame % 30 == 0)
                 for (engine::Transform* t : EnvPoolHolder::Instance()->envHolder->transform()->children())
-                    if (t->gameObject()->activeSelf())
+                    // A racer's death soul is no road object: it flies by the phone's own chance.
+                    if (t->gameObject()->activeSelf() && !t->gameObject()->GetComponent<SoulResurect>())
                         sig << t->gameObject()->name() << "@" << t->position().x << "," << t->position().y << " ";
         }
         for (int i = 0; i < 240; ++i) Step(racer, 40.0f); // along the finish rail

@@ -141,13 +141,15 @@ void GameController::LoadLevelList() {
 }
 
 Level* GameController::LevelTemplate(int id) {
-    LoadLevelList();
-    if (id == -1) return tutorLevel.get();
-    if (id < 0 || id >= static_cast<int>(levels.size())) {
-        SmartLogger::LogError("GameController: no level " + std::to_string(id));
-        return nullptr;
-    }
-    return levels[id].get();
+    Level* found = nullptr;
+    if (id == -1)
+        found = tutorLevel.get();
+    else if (id >= 0 && id < LevelCount())
+        found = levels[static_cast<size_t>(id)].get();
+    if (!found)
+        SmartLogger::LogError("GameController: no level template for level " + engine::FormatInt(id) +
+                              "; no level is built");
+    return found;
 }
 
 Level* GameController::CurrentLevel() { return IsExist() ? Instance()->GetLevel() : nullptr; }
@@ -271,22 +273,14 @@ void GameController::StartLoadlevel(LoadSceneSata next) {
     if (callback) callback();
 }
 
-Level* GameController::LevelTemplate(const engine::Value& data) const {
+Level* GameController::LevelTemplate(const engine::Value& data) {
     const auto index = data.As<int32_t>();
     if (!index) {
         SmartLogger::LogError(std::string("GameController: a level request whose index is ") + data.TypeName() +
                               "; no level is built");
         return nullptr;
     }
-    Level* found = nullptr;
-    if (*index == -1)
-        found = tutorLevel.get();
-    else if (*index >= 0 && *index < LevelCount())
-        found = levels[static_cast<size_t>(*index)].get();
-    if (!found)
-        SmartLogger::LogError("GameController: no level template for level " + engine::FormatInt(*index) +
-                              "; no level is built");
-    return found;
+    return LevelTemplate(*index);
 }
 
 // Always ends with the event system back on and the request cleared, also when no level could be built:

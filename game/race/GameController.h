@@ -89,7 +89,7 @@ public:
     int LevelCount() const { return static_cast<int>(levels.size()); }
     // A level index a room may name: the tutorial's -1 or one of the levels.
     bool HasLevel(int id) const { return id >= -1 && id < LevelCount(); }
-    // The template of level id (-1: the tutorial), or none for an index outside the list.
+    // The template of level id (-1: the tutorial), or none (logged) for an index outside the list.
     Level* LevelTemplate(int id);
     // Fills levels and tutorLevel from the shipped templates when the scene set none.
     void LoadLevelList();
@@ -157,7 +157,7 @@ private:
     void CancelTimedCalls();
     void ReadRace();
     void ChooseLevel();
-    Level* LevelTemplate(const engine::Value& data) const;
+    Level* LevelTemplate(const engine::Value& data);
     CharAvatar* MakeRacer(int characterID, bool bot);
 
     engine::Ref<Level> level_;

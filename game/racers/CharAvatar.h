@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class Ability;
 class CharMesh;
 class EnvObject;
 class FallDownArea;
@@ -128,6 +129,8 @@ public:
     engine::Ref<engine::Animator> myAnimator;
     engine::Ref<engine::Rigidbody2D> myRigitBody2D;
     engine::Ref<SyncAbstract> posSync;
+    // The ability the racer holds until it is used (at most one).
+    engine::Ref<Ability> myAbility;
     // Raised with photonID on every first jump (jump counter 1, not flying); subscribers (the challenge
     // detectors) are added and never removed, so each one checks that its receiver still lives.
     std::vector<OnCharacterEvent> onJumpStartEvent;

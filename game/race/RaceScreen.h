@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 // The race's calls into the menus, which are built on top of it: which screen shows, and the race
 // menu's countdowns and finish panel. The menus' controller sets the hooks when it is set up; an empty
@@ -20,6 +21,14 @@ struct RaceScreen {
     // Off while a level is being built: touches then reach no widget.
     static inline std::function<void(bool on)> setEventSystem;
 
+    // The tutorial's hint bubbles, numbered as the hint manager's own.
+    enum class TutorType { REGULAR = 0, JUMP = 1, ABILITY = 2 };
+    enum class MoveUpType { NONE = 0, BY_TIME = 1, BY_PRESS_ABILITY = 2, BY_PRESS_JUMP = 3 };
+    // Opens a hint bubble (a localization key); empty while the hint manager does not exist.
+    static inline std::function<void(TutorType type, const std::string& text, float duration, bool showMask,
+                                      MoveUpType moveUpType)>
+        showTutorial;
+
     static void ShowMenu(Menu menu, bool hideOthers) {
         if (showMenu) showMenu(menu, hideOthers);
     }
@@ -38,6 +47,11 @@ struct RaceScreen {
     static void SetEventSystem(bool on) {
         if (setEventSystem) setEventSystem(on);
     }
+    static bool IsTutorShowExist() { return static_cast<bool>(showTutorial); }
+    static void ShowTutorial(TutorType type, const std::string& text, float duration, bool showMask,
+                             MoveUpType moveUpType) {
+        if (showTutorial) showTutorial(type, text, duration, showMask, moveUpType);
+    }
     static void Reset() {
         showMenu = nullptr;
         startCountdown = nullptr;
@@ -45,5 +59,6 @@ struct RaceScreen {
         stopLevelEndCountdown = nullptr;
         showFinishMenu = nullptr;
         setEventSystem = nullptr;
+        showTutorial = nullptr;
     }
 };

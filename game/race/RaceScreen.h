@@ -3,6 +3,11 @@
 #include <functional>
 #include <string>
 
+class Ability;
+namespace engine {
+class GameObject;
+}
+
 // The race's calls into the menus, which are built on top of it: which screen shows, and the race
 // menu's countdowns and finish panel. The menus' controller sets the hooks when it is set up; an empty
 // hook means no menus are running, and the race goes on unseen.
@@ -26,7 +31,7 @@ struct RaceScreen {
     enum class MoveUpType { NONE = 0, BY_TIME = 1, BY_PRESS_ABILITY = 2, BY_PRESS_JUMP = 3 };
     // Opens a hint bubble (a localization key); empty while the hint manager does not exist.
     static inline std::function<void(TutorType type, const std::string& text, float duration, bool showMask,
-                                      MoveUpType moveUpType)>
+                                     MoveUpType moveUpType)>
         showTutorial;
 
     static void ShowMenu(Menu menu, bool hideOthers) {
@@ -47,6 +52,34 @@ struct RaceScreen {
     static void SetEventSystem(bool on) {
         if (setEventSystem) setEventSystem(on);
     }
+    // The race menu's ability button: the icon roll while a picked ability is on its way, and the held
+    // ability's icon (none hides it).
+    static inline std::function<void()> rollAbility;
+    static inline std::function<void(Ability* ability)> setAbilityAvatar;
+    // A kill-feed line: killer's name, the ability's name, victim's name, 1 the local player killed, -1 the
+    // local player was killed, 0 others.
+    static inline std::function<void(const std::string& who, const std::string& what, const std::string& whom,
+                                     int killStatus)>
+        addKillLine;
+    // One finish statistics row made from the race menu's template under a racer's name panel; none
+    // without a race menu.
+    static inline std::function<engine::GameObject*(engine::GameObject* parent, int souls, int gems, int death,
+                                                    int kills, float timeMilis, bool isLocal, int place)>
+        makeFinishRow;
+
+    static void RollAbility() {
+        if (rollAbility) rollAbility();
+    }
+    static void SetAbilityAvatar(Ability* ability) {
+        if (setAbilityAvatar) setAbilityAvatar(ability);
+    }
+    static void AddKillLine(const std::string& who, const std::string& what, const std::string& whom, int killStatus) {
+        if (addKillLine) addKillLine(who, what, whom, killStatus);
+    }
+    static engine::GameObject* MakeFinishRow(engine::GameObject* parent, int souls, int gems, int death, int kills,
+                                             float timeMilis, bool isLocal, int place) {
+        return makeFinishRow ? makeFinishRow(parent, souls, gems, death, kills, timeMilis, isLocal, place) : nullptr;
+    }
     static bool IsTutorShowExist() { return static_cast<bool>(showTutorial); }
     static void ShowTutorial(TutorType type, const std::string& text, float duration, bool showMask,
                              MoveUpType moveUpType) {
@@ -60,5 +93,9 @@ struct RaceScreen {
         showFinishMenu = nullptr;
         setEventSystem = nullptr;
         showTutorial = nullptr;
+        rollAbility = nullptr;
+        setAbilityAvatar = nullptr;
+        addKillLine = nullptr;
+        makeFinishRow = nullptr;
     }
 };

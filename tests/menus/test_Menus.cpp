@@ -32,6 +32,7 @@
 #include "game/multiplayer/PhotonController.h"
 #include "game/profile/PlayerInfo.h"
 #include "game/racers/CharMesh.h"
+#include "tests/prefs/PrefsTestFolder.h"
 #include "tests/support/GameReset.h"
 #include "tests/support/ReferenceImage.h"
 
@@ -54,7 +55,9 @@ void Frames(int n) {
 class MenusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("RUNNER_DATA_DIR", ::testing::TempDir().c_str(), 1);
+        // A folder of this test's own: tests run side by side, and a shared one carries one test's
+        // purchases into the next test's screens.
+        ::setenv("RUNNER_DATA_DIR", dataDir.Path().c_str(), 1);
         testsupport::ResetGameWorldQuietly();
         AbstractMenu::ClearRegistry();
         MenuHooks::Reset();
@@ -65,6 +68,7 @@ protected:
         testsupport::ResetGameWorld();
         AbstractMenu::ClearRegistry();
         Log::SetEcho(true);
+        ::unsetenv("RUNNER_DATA_DIR");
     }
     static AbstractMenu* Menu(Id id) {
         GameObject* go = GameObject::Create("Menu");
@@ -72,6 +76,7 @@ protected:
         m->menuID = id;
         return m;
     }
+    PrefsTestFolder dataDir;
 };
 
 TEST_F(MenusTest, RegistryKeepsTheFirstAndDestroyingTheDuplicateKeepsIt) {

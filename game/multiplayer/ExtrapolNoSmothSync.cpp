@@ -64,8 +64,7 @@ void ExtrapolNoSmothSync::OnPhotonSerializeView(engine::NetStream& stream, const
 
 void ExtrapolNoSmothSync::Recive(engine::Vector3 pos, float sampleTime) {
     syncPosBuffer.emplace_back(pos, sampleTime);
-    while (static_cast<int>(syncPosBuffer.size()) >= maxBufferSize && !syncPosBuffer.empty())
-        syncPosBuffer.pop_front();
+    while (static_cast<int>(syncPosBuffer.size()) >= maxBufferSize && !syncPosBuffer.empty()) syncPosBuffer.pop_front();
     debugPos = pos;
     if (syncPosBuffer.size() >= 3) {
         const SyncP& last = syncPosBuffer.back();

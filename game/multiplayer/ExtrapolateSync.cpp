@@ -50,8 +50,7 @@ void ExtrapolateSync::OnPhotonSerializeView(engine::NetStream& stream, const eng
 
 void ExtrapolateSync::Recive(engine::Vector3 pos, float sampleTime) {
     syncPosBuffer.emplace_back(pos, sampleTime);
-    while (static_cast<int>(syncPosBuffer.size()) >= maxBufferSize && !syncPosBuffer.empty())
-        syncPosBuffer.pop_front();
+    while (static_cast<int>(syncPosBuffer.size()) >= maxBufferSize && !syncPosBuffer.empty()) syncPosBuffer.pop_front();
     debugPos = pos;
     if (syncPosBuffer.size() >= 3) {
         const SyncP& last = syncPosBuffer.back();

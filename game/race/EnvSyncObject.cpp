@@ -41,8 +41,8 @@ void EnvSyncObject::SendState(int nextState) { SendSyncState(nextState); }
 
 void EnvSyncObject::SendSyncState(int nextState) {
     EnviromentSync* sync = enviromentSync.get();
-    if (!sync || !sync->Send(EnviromentSync::SYNC_STATE, engine::RpcTarget::AllViaServer,
-                             {engine::Value(int32_t{nextState})}))
+    if (!sync ||
+        !sync->Send(EnviromentSync::SYNC_STATE, engine::RpcTarget::AllViaServer, {engine::Value(int32_t{nextState})}))
         ReciveSyncState(nextState); // no room: this client is everybody
 }
 

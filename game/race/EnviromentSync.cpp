@@ -76,8 +76,8 @@ void EnviromentSync::SyncState(int state) {
 void EnviromentSync::SyncCharacter(engine::Vector3 pos, int photonID, int state) {
     const engine::NetMessageInfo* info = engine::PhotonView::CurrentMessageInfo();
     if (info && info->sender != 0) {
-        const CharAvatar* racer = PhotonController::IsExist() ? PhotonController::Instance()->GetAvatarByPhotonID(photonID)
-                                                               : nullptr;
+        const CharAvatar* racer =
+            PhotonController::IsExist() ? PhotonController::Instance()->GetAvatarByPhotonID(photonID) : nullptr;
         if (!racer || racer->DriverActor() != info->sender) {
             SmartLogger::LogError("EnviromentSync: a racer event of '" + name() + "' for racer " +
                                   std::to_string(photonID) + " from actor " + std::to_string(info->sender) +

@@ -16,7 +16,8 @@ void FallBlock::Reflect(engine::ClassBuilder<engine::Component>& b) {
 }
 
 void FallBlock::OnStart() {
-    if (engine::Transform* part = fallBlock.get()) fallBlockAnim = part->gameObject()->GetComponent<engine::Animation>();
+    if (engine::Transform* part = fallBlock.get())
+        fallBlockAnim = part->gameObject()->GetComponent<engine::Animation>();
     if (engine::Animation* anim = fallBlockAnim.get()) anim->Stop();
 }
 
@@ -29,8 +30,10 @@ void FallBlock::OnTriggerEnter2D(engine::Collider2D* other) {
 
 void FallBlock::ReciveSyncState(int nextState) {
     if (nextState != state) {
-        if (nextState == static_cast<int>(STATE::SHOOT)) Shoot();
-        else if (nextState == static_cast<int>(STATE::NONE)) isTrigered = false;
+        if (nextState == static_cast<int>(STATE::SHOOT))
+            Shoot();
+        else if (nextState == static_cast<int>(STATE::NONE))
+            isTrigered = false;
     }
     state = nextState;
 }

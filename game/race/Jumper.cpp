@@ -47,8 +47,8 @@ void Jumper::OnCollisionEnter2D(const engine::Collision2D& collision) {
 
 void Jumper::ReciveSyncCharacter(engine::Vector3, int photonID, int nextState) {
     state = nextState;
-    CharAvatar* racer = PhotonController::IsExist() ? PhotonController::Instance()->GetAvatarByPhotonID(photonID)
-                                                    : nullptr;
+    CharAvatar* racer =
+        PhotonController::IsExist() ? PhotonController::Instance()->GetAvatarByPhotonID(photonID) : nullptr;
     if (!racer) return;
     if (useCurveJump) {
         if (engine::Rigidbody2D* body = racer->myRigitBody2D.get()) body->SetGravityScale(0.0f);

@@ -14,7 +14,9 @@
 ENGINE_REGISTER(MovePlatform);
 
 void MovePlatform::Reflect(engine::ClassBuilder<engine::Component>& b) {
-    b.Field("moveFrom", &MovePlatform::moveFrom).Field("moveTo", &MovePlatform::moveTo).Field("speed", &MovePlatform::speed);
+    b.Field("moveFrom", &MovePlatform::moveFrom)
+        .Field("moveTo", &MovePlatform::moveTo)
+        .Field("speed", &MovePlatform::speed);
 }
 
 namespace {

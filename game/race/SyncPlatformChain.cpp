@@ -22,8 +22,7 @@ void SyncPlatformChain::Spawn(int chainSeed) {
     seed = chainSeed;
     if (chain.empty()) return;
     const engine::Vector3 position = transform()->position();
-    if (!Passes(Noise(PositionSeed(chainSeed, position.x), PseodoRandom::SeedID::SEED_PLATFORM), spawnChance))
-        return;
+    if (!Passes(Noise(PositionSeed(chainSeed, position.x), PseodoRandom::SeedID::SEED_PLATFORM), spawnChance)) return;
     const engine::Vector2 origin{static_cast<float>(engine::TruncToInt(position.x)),
                                  static_cast<float>(engine::TruncToInt(std::floor(position.y)))};
     engine::Vector2 pointer = origin;
@@ -46,8 +45,8 @@ void SyncPlatformChain::Spawn(int chainSeed) {
     }
 }
 
-Platform* SyncPlatformChain::SpawnInCell(Platform* platformPrefab, engine::Vector2 chainPointer,
-                                         Platform* prevPlatform, bool isCentered) {
+Platform* SyncPlatformChain::SpawnInCell(Platform* platformPrefab, engine::Vector2 chainPointer, Platform* prevPlatform,
+                                         bool isCentered) {
     if (!platformPrefab || !platformPrefab->GetComponent<EnviromentSync>())
         return PlatformChain::SpawnInCell(platformPrefab, chainPointer, prevPlatform, isCentered);
     const engine::Vector2 at = isCentered ? chainPointer - platformPrefab->startPoint : chainPointer;

@@ -49,7 +49,8 @@ protected:
         auto* s = Object("Spawner", {x, 2.0f, 0.0f})->AddComponent<EnvSyncSpawner>();
         s->spawnChance = chance;
         for (const std::string& n : names)
-            s->envObjects.push_back(engine::Resources::Load(std::string(EnvSyncSpawner::HOLDER) + n)->GetComponent<EnvSyncObject>());
+            s->envObjects.push_back(
+                engine::Resources::Load(std::string(EnvSyncSpawner::HOLDER) + n)->GetComponent<EnvSyncObject>());
         return s;
     }
     CharAvatar* me = nullptr;
@@ -80,8 +81,7 @@ TEST_F(SyncedDevices, RequestsAreNumberedByOrderAndTheCandidateComesFromTheReque
 }
 
 TEST_F(SyncedDevices, EveryClientsRequestForOneNumberMakesOneObjectAndForgedNamesNone) {
-    for (int client = 0; client < 8; ++client)
-        EnvSyncSpawner::Request("Jumper", 5, 11, {30.0f, 1.0f}, {});
+    for (int client = 0; client < 8; ++client) EnvSyncSpawner::Request("Jumper", 5, 11, {30.0f, 1.0f}, {});
     Service();
     EXPECT_EQ(Made("Jumper").size(), 1u);
     EXPECT_EQ(EnvSyncSpawner::spawnedIDs.size(), 1u);

@@ -127,6 +127,15 @@ int NetClient::Ping() const {
 
 void NetClient::SetSendRate(int perSecond) { sendRate_ = std::clamp(perSecond, 0, 100); }
 
+void NetClient::SendStatesNow() {
+    if (!welcomed_ || !InRoom() || state_ == NetState::Disconnecting) return;
+    const int rate = sendRate_;
+    sendRate_ = rate > 0 ? rate : 1; // SendStates paces by the rate; the cadence it sets is left unused
+    SendStates();
+    sendRate_ = rate;
+    if (transport_) transport_->Flush();
+}
+
 bool NetClient::IsConnected() const {
     if (offline_) return true;
     switch (state_) {

@@ -48,10 +48,8 @@ void EnvSyncSpawner::Request(const std::string& templateName, int seed, int requ
                              engine::ValueList data) {
     CharAvatar* racer = PhotonController::LocalAvatar();
     engine::PhotonView* view = racer ? engine::PhotonView::Get(racer) : nullptr;
-    if (!view) {
-        SmartLogger::LogError("EnvSyncSpawner: no racer of this client to request \"" + templateName + "\" through");
-        return;
-    }
+    // A road built with no racer of this client (a preview, a spectator) asks for nothing.
+    if (!view) return;
     view->RPC(SPAW_ENV, engine::RpcTarget::AllViaServer, templateName, int32_t{seed}, int32_t{requestID}, pos,
               engine::ValueList(std::move(data)));
 }

@@ -5,6 +5,9 @@
 #include "tests/race/LevelFixture.h"
 
 #include "engine/core/Resources.h"
+#include "engine/render/Screen.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/net/NetObjects.h"
 #include "game/foundation/PseodoRandom.h"
 #include "game/race/ChainCellInfo.h"
@@ -241,6 +244,35 @@ TEST_F(SyncedDevices, TheMasterRemovesAnObjectBehindEveryRacersViewAndTheChainRe
     std::set<std::pair<float, float>> at;
     for (EnvSyncObject* o : Made("NetCell")) at.insert({o->transform()->position().x, o->transform()->position().y});
     EXPECT_EQ(at, (std::set<std::pair<float, float>>{{20.0f, 4.0f}, {20.5f, 4.0f}}));
+}
+
+} // namespace
+
+namespace {
+
+// The devices on a Meadow road as the race camera frames them; the picture lands in the build folder.
+TEST_F(SyncedDevices, TheDevicesStandOnTheRoadInTheLevelsLook) {
+    engine::Screen::SetResolution(1280, 720);
+    PseodoRandom::SetSeed({3, 1, 4, 1, 5, 9, 2});
+    MainCamera* camera = MakeCamera();
+    Level* level = LoadLevel(0);
+    ASSERT_NE(level, nullptr);
+    Frames();
+    level->roadGenerator->RoadBuild({-30, -10, 600, 20});
+    for (int i = 0; i < 5; ++i) Service();
+    camera->SetEnabled(false);
+    // The own racer stands by each device; its movement (which pulls the camera along) stays off.
+    if (auto* movement = me->gameObject()->GetComponent<CharMovement>()) movement->SetEnabled(false);
+    for (const char* kind : {"FallBlock", "Jumper", "MovePlatform"}) {
+        std::vector<EnvSyncObject*> made = Made(kind);
+        ASSERT_FALSE(made.empty()) << kind << " on the first 600 units of the road";
+        const float x = made[0]->transform()->position().x;
+        me->transform()->SetPosition({x - 1.2f, camera->GetCameraRailY(x - 1.2f), 0.0f});
+        camera->transform()->SetPosition({x + 1.5f, camera->GetCameraRailY(x) + 2.0f, -16.0f});
+        Frames();
+        EXPECT_TRUE(
+            engine::ScreenCapture::CaptureScreenshotAsTexture().SavePNG(std::string("device_") + kind + ".png"));
+    }
 }
 
 } // namespace

@@ -7,6 +7,10 @@
 
 #include "engine/core/Time.h"
 #include "game/multiplayer/SyncAbstract.h"
+#include "game/race/EnvSyncSpawner.h"
+#include "game/race/EnviromentSync.h"
+#include "game/race/FallBlock.h"
+#include "game/race/Jumper.h"
 
 using namespace mptest;
 using engine::NetClient;
@@ -182,6 +186,58 @@ TEST_F(RacersOnline, ARemoteRacersCopyFollowsItsOwnersStreamedRunAndStandsWhileD
                     StateArgs(CState::DIE, 1));
     ASSERT_TRUE(Until([&] { return copy->characterState == CState::DIE; }));
     EXPECT_FALSE(copy->posSync->isSyncEnable);
+}
+
+} // namespace
+
+namespace {
+
+// The game client is the room's master; the peer forges what only the master (or a racer's driver) says.
+TEST_F(RacersOnline, RoadObjectsHearStartAndEndOnlyFromTheMasterAndRacerEventsOnlyFromTheDriver) {
+    ASSERT_TRUE(net.Started());
+    engine::Settings::Set("net.host", "127.0.0.1");
+    engine::Settings::Set("net.port", net.Server().Port());
+    g.Start(3);
+    g.game->gameState = State::GAME_LOBBY;
+    g.photon->MakeRandomConnection(true);
+    ASSERT_TRUE(Until([&] { return g.photon->myAvatar && NetClient::Main().InRoom(); }));
+    ASSERT_TRUE(NetClient::Main().IsMasterClient());
+    ASSERT_TRUE(peer.client.Connect("127.0.0.1", net.Server().Port(), "1.1"));
+    ASSERT_TRUE(Until([&] { return peer.client.State() == engine::NetState::ConnectedToMaster; }));
+    peer.client.JoinRandomRoom();
+    ASSERT_TRUE(Until([&] { return peer.client.InRoom(); }));
+
+    EnvSyncSpawner::ClearCounter();
+    EnvSyncSpawner::Request("Jumper", 5, 0, {30.0f, 1.0f}, {});
+    Jumper* spring = nullptr;
+    ASSERT_TRUE(Until([&] {
+        spring = engine::World::Get().FindObjectOfType<Jumper>();
+        return spring != nullptr;
+    }));
+    const int view = spring->GetComponent<engine::PhotonView>()->viewID();
+    ASSERT_TRUE(Until([&] { return peer.View(view) != nullptr; }));
+    const int myView = g.photon->myAvatar->GetComponent<engine::PhotonView>()->viewID();
+
+    engine::Log::Clear();
+    peer.client.Rpc(view, EnviromentSync::SYNC_START, engine::RpcTarget::All,
+                    {Value(engine::Vector3{99, 9, 0}), Value(int32_t{1})});
+    peer.client.Rpc(view, EnviromentSync::SYNC_END, engine::RpcTarget::All, {Value(engine::Vector3{})});
+    peer.client.Rpc(
+        view, EnviromentSync::SYNC_CHARACTER, engine::RpcTarget::All,
+        {Value(engine::Vector3{30, 1, 0}), Value(int32_t{g.photon->myAvatar->photonID}), Value(int32_t{1})});
+    peer.client.Rpc(myView, EnvSyncSpawner::SPAW_ENV, engine::RpcTarget::All,
+                    {Value(std::string("FallBlock")), Value(int32_t{1}), Value(int32_t{7}),
+                     Value(engine::Vector2{40, 1}), Value(ValueList{})});
+    ASSERT_TRUE(Until([&] { return LogHas("SpawEnv for racer"); }));
+    ASSERT_TRUE(Until([&] { return LogHas("who does not drive it"); }));
+    EXPECT_TRUE(LogHas("SyncStart for"));
+    EXPECT_TRUE(LogHas("SyncEnd for"));
+    Frames(2);
+    ASSERT_NE(engine::World::Get().FindObjectOfType<Jumper>(), nullptr) << "the spring stays";
+    EXPECT_NE(spring->transform()->position(), (engine::Vector3{99, 9, 0}));
+    EXPECT_TRUE(spring->jumpChars.empty());
+    EXPECT_EQ(EnvSyncSpawner::spawnedIDs.count(7), 0u);
+    EXPECT_EQ(engine::World::Get().FindObjectOfType<FallBlock>(), nullptr);
 }
 
 } // namespace

@@ -127,6 +127,15 @@ int NetClient::Ping() const {
 
 void NetClient::SetSendRate(int perSecond) { sendRate_ = std::clamp(perSecond, 0, 100); }
 
+void NetClient::SendStatesNow() {
+    if (!welcomed_ || !InRoom() || state_ == NetState::Disconnecting) return;
+    const int rate = sendRate_;
+    sendRate_ = rate > 0 ? rate : 1; // SendStates paces by the rate; the cadence it sets is left unused
+    SendStates();
+    sendRate_ = rate;
+    if (transport_) transport_->Flush();
+}
+
 bool NetClient::IsConnected() const {
     if (offline_) return true;
     switch (state_) {
@@ -169,6 +178,10 @@ bool NetClient::Connect(const std::string& host, uint16_t port, const std::strin
     if (!CheckName(version, "version text")) return false;
     const int timeoutMs = std::max(100, Settings::GetInt("net.connect_timeout_ms", 5000));
     transport_ = std::make_unique<NetTransport>();
+    // A lossy line on purpose, for trials and tests: "net.loss_percent" of what the server sends is dropped.
+    const double lossPercent = Settings::GetDouble("net.loss_percent", 0.0);
+    if (lossPercent > 0.0)
+        transport_->SetIncomingLoss(lossPercent / 100.0, static_cast<uint32_t>(Settings::GetInt("net.loss_seed", 1)));
     if (!transport_->Open(host, port, static_cast<uint32_t>(timeoutMs))) {
         transport_.reset();
         state_ = NetState::Disconnected;

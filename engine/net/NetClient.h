@@ -80,6 +80,9 @@ public:
     // State sends per second of the objects this client acts for (setting "net.send_rate", default 10).
     int SendRate() const { return sendRate_; }
     void SetSendRate(int perSecond);
+    // Sends the states of the objects this client acts for now, off the wall-clock cadence: for runs that
+    // drive their own clock (a send rate of 0 then leaves the cadence wholly to the caller).
+    void SendStatesNow();
 
     // ---- rooms (offline, a request while in the local room leaves it and makes the new one)
     bool JoinRandomRoom(int maxPlayers = 0);

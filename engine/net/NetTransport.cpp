@@ -5,6 +5,7 @@
 
 #include <enet/enet.h>
 
+#include <map>
 #include <mutex>
 
 namespace engine {
@@ -17,9 +18,46 @@ void EnsureEnet() {
     });
 }
 
+// ENet's intercept hook carries no context of its own: each lossy host's share and generator by host.
+struct Loss {
+    uint32_t threshold = 0; // a datagram is dropped when the next draw is below it
+    uint32_t state = 1;
+};
+std::mutex lossMutex;
+std::map<const ENetHost*, Loss> lossByHost;
+uint64_t droppedTotal = 0;
+
+int DropSome(ENetHost* host, ENetEvent*) {
+    std::lock_guard<std::mutex> lock(lossMutex);
+    auto it = lossByHost.find(host);
+    if (it == lossByHost.end()) return 0;
+    uint32_t& x = it->second.state; // xorshift32: cheap, and the same drops for the same seed
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    if (x >= it->second.threshold) return 0;
+    ++droppedTotal;
+    return 1;
+}
+
+void ForgetLoss(const ENetHost* host) {
+    std::lock_guard<std::mutex> lock(lossMutex);
+    lossByHost.erase(host);
+}
+
 } // namespace
 
 NetTransport::~NetTransport() { Abandon(); }
+
+uint64_t NetTransport::DroppedDatagrams() {
+    std::lock_guard<std::mutex> lock(lossMutex);
+    return droppedTotal;
+}
+
+void NetTransport::SetIncomingLoss(double share, uint32_t seed) {
+    loss_ = share > 0.0 ? (share < 1.0 ? share : 1.0) : 0.0;
+    lossSeed_ = seed != 0 ? seed : 1;
+}
 
 bool NetTransport::Open(const std::string& host, uint16_t port, uint32_t timeoutMs) {
     Abandon();
@@ -36,6 +74,11 @@ bool NetTransport::Open(const std::string& host, uint16_t port, uint32_t timeout
         return false;
     }
     host_->maximumPacketSize = wire::WireLimits::kMaxServerMessageBytes;
+    if (loss_ > 0.0) {
+        std::lock_guard<std::mutex> lock(lossMutex);
+        lossByHost[host_] = Loss{static_cast<uint32_t>(loss_ * 4294967295.0), lossSeed_};
+        host_->intercept = DropSome;
+    }
     host_->maximumWaitingData = 4 * wire::WireLimits::kMaxServerMessageBytes;
     peer_ = enet_host_connect(host_, &address, 2, 0);
     if (!peer_) {
@@ -106,6 +149,7 @@ void NetTransport::CloseNow() {
 void NetTransport::Abandon() {
     if (!host_) return;
     // Destroying the host resets the peer without a word to the server, which then times it out.
+    ForgetLoss(host_);
     enet_host_destroy(host_);
     host_ = nullptr;
     peer_ = nullptr;

@@ -38,10 +38,18 @@ public:
     void Abandon();
     void SetTimeout(uint32_t timeoutMs);
     uint32_t RoundTripMs() const;
+    // Drops that share (0 to 1) of the datagrams arriving from the server, chosen by a generator seeded
+    // with `seed`: a lossy line for tests and trials. ENet's resends keep the reliable channel whole.
+    // Takes effect at the next Open.
+    void SetIncomingLoss(double share, uint32_t seed);
+    // Datagrams dropped so far by every lossy transport of the process.
+    static uint64_t DroppedDatagrams();
 
 private:
     _ENetHost* host_ = nullptr;
     _ENetPeer* peer_ = nullptr;
+    double loss_ = 0.0;
+    uint32_t lossSeed_ = 1;
 };
 
 } // namespace engine

@@ -9,6 +9,7 @@
 #include "game/foundation/PseodoRandom.h"
 #include "game/foundation/SmartLogger.h"
 #include "game/race/EnvPoolHolder.h"
+#include "game/race/EnvSyncSpawner.h"
 #include "game/race/FinishBlock.h"
 #include "game/race/GameController.h"
 #include "game/race/Level.h"
@@ -44,8 +45,9 @@ void RoadGenerator::Reflect(engine::ClassBuilder<engine::Component>& b) {
 }
 
 void RoadGenerator::Awake() {
-    // Coins (their pools) and the networked-object counter are reset here once they exist.
+    // Coins (their pools) are reset here once they exist.
     EnvPoolHolder::Instance()->Clear();
+    EnvSyncSpawner::ClearCounter();
     isEndRich = false;
     roadPoolHolder = engine::GameObject::Create("RoadPoolHolder", transform());
     engine::GameObject* holder = roadPoolHolder.get();

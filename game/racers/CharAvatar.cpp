@@ -63,6 +63,7 @@ void CharAvatar::Reflect(engine::ClassBuilder<engine::Component>& b) {
     b.Method(SEND_LOBBY_DATA, &CharAvatar::SendLobbyData)
         .Method(SEND_CHANGING_STATE, &CharAvatar::SendChangingState)
         .Method(RECIVE_SYNC_RESPAWN_POS, &CharAvatar::ReciveSyncRespawnPos)
+        .Method("SpawEnv", &CharAvatar::SpawEnv)
         .Method("EndSlideAction", &CharAvatar::EndSlideAction)
         .Method("ShowEndFromPortal", &CharAvatar::ShowEndFromPortal)
         .Method("EndStartRun", &CharAvatar::EndStartRun);

@@ -239,6 +239,9 @@ public:
     void SendLobbyData(int deviceName, const std::string& userNameText, int color, int characterID, int trophy,
                        int level, const std::vector<int32_t>& skinParts);
     void UsePhotonLobbyData();
+    // Receiver of "SpawEnv": a request for a room-owned road object, from the racer's driving client.
+    void SpawEnv(const std::string& templateName, int seed, int requestID, engine::Vector2 pos,
+                 const engine::ValueList& data);
     // Replaces the figure with the character's mesh dressed in the worn parts (the default hair when
     // none are worn); an unknown character or part gives the plain look, logged.
     void MakeFigure();

@@ -3,6 +3,8 @@
 #include "tests/net/NetTestSupport.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "engine/net/NetTransport.h"
 
 #include <gtest/gtest.h>
 
@@ -388,4 +390,21 @@ TEST(RoomServiceCap, TheUserCapRefusesWithItsCause) {
     ASSERT_TRUE(net.PumpUntil([&] { return net.Server().PeerCount() == 1; }));
     ASSERT_TRUE(net.Connect(c));
     Log::SetEcho(true);
+}
+
+TEST_F(RoomService, OnALossyLineEveryReliableEventStillArrivesOnceAndInOrder) {
+    Peer& sender = InRoom("lossy");
+    Settings::Set("net.loss_percent", 30.0);
+    Settings::Set("net.loss_seed", 7);
+    Peer& lossy = InRoom("lossy");
+    Settings::Set("net.loss_percent", 0.0);
+    const uint64_t droppedBefore = NetTransport::DroppedDatagrams();
+    for (int32_t i = 0; i < 120; ++i) sender.client.RaiseEvent(9, Value(i), EventTarget::Others);
+    ASSERT_TRUE(Wait([&] { return lossy.recorder.events.size() >= 120; }));
+    std::vector<int32_t> got;
+    for (const auto& e : lossy.recorder.events)
+        if (e.code == 9) got.push_back(e.content.As<int32_t>().value_or(-1));
+    ASSERT_EQ(got.size(), 120u);
+    for (int32_t i = 0; i < 120; ++i) EXPECT_EQ(got[static_cast<size_t>(i)], i);
+    EXPECT_GT(NetTransport::DroppedDatagrams(), droppedBefore) << "the line did lose datagrams";
 }

@@ -5,6 +5,13 @@
 #include "tests/multiplayer/MultiplayerFixture.h"
 #include "tests/net/NetTestSupport.h"
 
+#include "engine/core/Time.h"
+#include "game/multiplayer/SyncAbstract.h"
+#include "game/race/EnvSyncSpawner.h"
+#include "game/race/EnviromentSync.h"
+#include "game/race/FallBlock.h"
+#include "game/race/Jumper.h"
+
 using namespace mptest;
 using engine::NetClient;
 using engine::Value;
@@ -121,6 +128,116 @@ TEST_F(RacersOnline, StatesAreMirroredFromTheDriverOnlyAndTheFirstStartPullsTheO
     const std::vector<std::pair<int, int>> sent = StatesAtPeer(myView);
     ASSERT_TRUE(Until([&] { return StatesAtPeer(myView, &late).size() >= sent.size(); }));
     EXPECT_EQ(StatesAtPeer(myView, &late), sent);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RacersOnline, ARemoteRacersCopyFollowsItsOwnersStreamedRunAndStandsWhileDead) {
+    ASSERT_TRUE(net.Started());
+    engine::Settings::Set("net.host", "127.0.0.1");
+    engine::Settings::Set("net.port", net.Server().Port());
+    ASSERT_TRUE(peer.client.Connect("127.0.0.1", net.Server().Port(), "1.1"));
+    ASSERT_TRUE(Until([&] { return peer.client.State() == engine::NetState::ConnectedToMaster; }));
+    peer.client.CreateRoom("", {.maxPlayers = 3});
+    ASSERT_TRUE(Until([&] { return peer.client.InRoom(); }));
+    g.Start(3);
+    g.game->gameState = State::GAME_LOBBY;
+    g.photon->MakeRandomConnection(true);
+    ASSERT_TRUE(Until([&] { return g.photon->myAvatar && NetClient::Main().InRoom(); }));
+
+    const int32_t peerActor = peer.client.LocalPlayer().actor;
+    engine::NetView* peerRacer =
+        peer.client.Instantiate(GameController::kRacerTemplate, {}, {}, 0, CharAvatar::CreationData(1, false));
+    ASSERT_NE(peerRacer, nullptr);
+    ASSERT_TRUE(Until([&] { return g.photon->GetAvatarByPhotonID(peerActor) != nullptr; }));
+    CharAvatar* copy = g.photon->GetAvatarByPhotonID(peerActor);
+    ASSERT_NE(copy->posSync.get(), nullptr) << "the racer template carries its position sync";
+
+    // The peer's racer runs right at 6 units a second from x 0, streaming position and its own clock ten
+    // times a second of the simulated clock (which runs far ahead of the wall clock here).
+    peer.client.SetSendRate(0);
+    const float t0 = engine::Time::time();
+    auto ownerX = [&] { return 6.0f * (engine::Time::time() - t0); };
+    dynamic_cast<nettest::TestView*>(peerRacer)->writer = [&](engine::NetStream& s) {
+        s.SendNext(Value(engine::Vector3{ownerX(), 0.5f, 0.0f}));
+        s.SendNext(Value(engine::Time::time() - t0));
+    };
+    peer.client.Rpc(peerRacer->ViewId(), CharAvatar::SEND_CHANGING_STATE, engine::RpcTarget::OthersBuffered,
+                    StateArgs(CState::START));
+    ASSERT_TRUE(Until([&] { return copy->characterState == CState::RUN; }));
+    const float until = engine::Time::time() + 8.0f;
+    float worst = 0.0f;
+    int frame = 0;
+    while (engine::Time::time() < until) {
+        if (++frame % 6 == 0) peer.client.SendStatesNow();
+        net.Server().Service(0);
+        peer.client.Service();
+        Frames(1);
+        if (engine::Time::time() > t0 + 6.0f)
+            worst = std::max(worst, std::fabs(copy->transform()->position().x - ownerX()));
+    }
+    EXPECT_LT(worst, 1.5f) << "the copy keeps within reach of its owner";
+    EXPECT_GT(copy->transform()->position().x, 30.0f);
+
+    // Dead, its copy stands wherever the driver's death left it.
+    peer.client.Rpc(peerRacer->ViewId(), CharAvatar::SEND_CHANGING_STATE, engine::RpcTarget::OthersBuffered,
+                    StateArgs(CState::DIE, 1));
+    ASSERT_TRUE(Until([&] { return copy->characterState == CState::DIE; }));
+    EXPECT_FALSE(copy->posSync->isSyncEnable);
+}
+
+} // namespace
+
+namespace {
+
+// The game client is the room's master; the peer forges what only the master (or a racer's driver) says.
+TEST_F(RacersOnline, RoadObjectsHearStartAndEndOnlyFromTheMasterAndRacerEventsOnlyFromTheDriver) {
+    ASSERT_TRUE(net.Started());
+    engine::Settings::Set("net.host", "127.0.0.1");
+    engine::Settings::Set("net.port", net.Server().Port());
+    g.Start(3);
+    g.game->gameState = State::GAME_LOBBY;
+    g.photon->MakeRandomConnection(true);
+    ASSERT_TRUE(Until([&] { return g.photon->myAvatar && NetClient::Main().InRoom(); }));
+    ASSERT_TRUE(NetClient::Main().IsMasterClient());
+    ASSERT_TRUE(peer.client.Connect("127.0.0.1", net.Server().Port(), "1.1"));
+    ASSERT_TRUE(Until([&] { return peer.client.State() == engine::NetState::ConnectedToMaster; }));
+    peer.client.JoinRandomRoom();
+    ASSERT_TRUE(Until([&] { return peer.client.InRoom(); }));
+
+    EnvSyncSpawner::ClearCounter();
+    EnvSyncSpawner::Request("Jumper", 5, 0, {30.0f, 1.0f}, {});
+    Jumper* spring = nullptr;
+    ASSERT_TRUE(Until([&] {
+        spring = engine::World::Get().FindObjectOfType<Jumper>();
+        return spring != nullptr;
+    }));
+    const int view = spring->GetComponent<engine::PhotonView>()->viewID();
+    ASSERT_TRUE(Until([&] { return peer.View(view) != nullptr; }));
+    const int myView = g.photon->myAvatar->GetComponent<engine::PhotonView>()->viewID();
+
+    engine::Log::Clear();
+    peer.client.Rpc(view, EnviromentSync::SYNC_START, engine::RpcTarget::All,
+                    {Value(engine::Vector3{99, 9, 0}), Value(int32_t{1})});
+    peer.client.Rpc(view, EnviromentSync::SYNC_END, engine::RpcTarget::All, {Value(engine::Vector3{})});
+    peer.client.Rpc(
+        view, EnviromentSync::SYNC_CHARACTER, engine::RpcTarget::All,
+        {Value(engine::Vector3{30, 1, 0}), Value(int32_t{g.photon->myAvatar->photonID}), Value(int32_t{1})});
+    peer.client.Rpc(myView, EnvSyncSpawner::SPAW_ENV, engine::RpcTarget::All,
+                    {Value(std::string("FallBlock")), Value(int32_t{1}), Value(int32_t{7}),
+                     Value(engine::Vector2{40, 1}), Value(ValueList{})});
+    ASSERT_TRUE(Until([&] { return LogHas("SpawEnv for racer"); }));
+    ASSERT_TRUE(Until([&] { return LogHas("who does not drive it"); }));
+    EXPECT_TRUE(LogHas("SyncStart for"));
+    EXPECT_TRUE(LogHas("SyncEnd for"));
+    Frames(2);
+    ASSERT_NE(engine::World::Get().FindObjectOfType<Jumper>(), nullptr) << "the spring stays";
+    EXPECT_NE(spring->transform()->position(), (engine::Vector3{99, 9, 0}));
+    EXPECT_TRUE(spring->jumpChars.empty());
+    EXPECT_EQ(EnvSyncSpawner::spawnedIDs.count(7), 0u);
+    EXPECT_EQ(engine::World::Get().FindObjectOfType<FallBlock>(), nullptr);
 }
 
 } // namespace

@@ -83,7 +83,8 @@ void CharAvatar::MakeJumpAnim() {
         Trigger({id.Run, id.Hook, id.Climb, id.JumpRotation}, id.JumpUp);
     else
         Trigger({id.Run, id.Hook, id.Climb, id.JumpUp}, id.JumpRotation);
-    if (SoundController* sounds = Sounds()) sounds->SetJumpBy(audioSource.get(), avaAudioGroup, first ? 0 : 1, isLocalPlayer);
+    if (SoundController* sounds = Sounds())
+        sounds->SetJumpBy(audioSource.get(), avaAudioGroup, first ? 0 : 1, isLocalPlayer);
 }
 
 void CharAvatar::MakeJumpToRunAnim() {
@@ -169,9 +170,9 @@ void CharAvatar::ApplyLookParams() {
 
 void CharAvatar::UpdateLook() {
     if (look_ == Look::RESURECT) return; // the state machine hands that look back
-    const Look want = IsShielded()                           ? Look::SHIELDED
+    const Look want = IsShielded()                              ? Look::SHIELDED
                       : immortalPeriod > 0.0f && !isResurecting ? Look::IMMORTAL
-                                                               : Look::RUN;
+                                                                : Look::RUN;
     if (want != look_) ApplyLook(want);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "tests/prefs/PrefsTestFolder.h"
 #include "engine/render/Screen.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/RectTransform.h"
@@ -54,7 +55,9 @@ void Frames(int n) {
 class MenusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("RUNNER_DATA_DIR", ::testing::TempDir().c_str(), 1);
+        // A store of this test's own: the system's temporary folder is shared with every other run.
+        ::setenv("RUNNER_DATA_DIR", folder.Path().c_str(), 1);
+        PlayerPrefs::Open(folder.Path());
         testsupport::ResetGameWorldQuietly();
         AbstractMenu::ClearRegistry();
         MenuHooks::Reset();
@@ -64,8 +67,11 @@ protected:
     void TearDown() override {
         testsupport::ResetGameWorld();
         AbstractMenu::ClearRegistry();
+        PlayerPrefs::Close();
+        ::unsetenv("RUNNER_DATA_DIR");
         Log::SetEcho(true);
     }
+    PrefsTestFolder folder;
     static AbstractMenu* Menu(Id id) {
         GameObject* go = GameObject::Create("Menu");
         auto* m = go->AddComponent<AbstractMenu>();

@@ -192,10 +192,16 @@ int main(int argc, char** argv) {
             // The shrink under draining clothes stops at the shoulders, so the face keeps its shape.
             const float top = body->sharedMesh->bounds.max().y;
             mesh["components"] =
-                Json::array({{{"type", "CharMesh"},
+                Json::array({{{"type", "Animator"}, {"controller", "Animators/Racer"}},
+                             {{"type", "CharMesh"},
                               {"head", {{"ref", "Mesh/Body/" + rig.PathOf(rig.bone("Head"))}}},
                               {"skinHeadOffset", Json::array({0, Round(f.shoulderY() - top, 1e3), 0})}}});
             mesh["children"] = Json::array({{{"prefab", "SkinParts/" + f.name + "/Body"}}});
+            // A character's template is a racer: the racer's body with this character's look and mesh.
+            Json racer = Json::object({{"prefab", "Avatar/Racer"}});
+            for (auto it = avatar.begin(); it != avatar.end(); ++it)
+                if (it.key() != "prefab") racer[it.key()] = it.value();
+            avatar = racer;
             avatar["children"] = Json::array({mesh});
             Write(avatarPath, avatar, 1);
         }

@@ -6,13 +6,37 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace engine {
 
 void NetObjects::Install(NetClient& client) {
     client.SetObjectFactory([&client](const NetObjectInfo& info) -> NetView* { return Build(client, info); });
 }
 
+namespace {
+
+// A peer names the template: only a plain path below the resources, never one that climbs out of them.
+bool IsResourcePath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part(path.data() + start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 PhotonView* NetObjects::Build(NetClient& client, const NetObjectInfo& info) {
+    if (!IsResourcePath(info.path)) {
+        Log::Error("net: networked object " + std::to_string(info.viewId) + " names no template path; dropped");
+        return nullptr;
+    }
     GameObject* original = Resources::Load(info.path);
     if (!original) {
         Log::Error("net: no template '" + info.path + "' for networked object " + std::to_string(info.viewId));

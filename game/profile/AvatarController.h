@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class CharAvatar;
 class CharMesh;
 
 // The character list: one record per character, its id being its position, and a copy of the list sorted
@@ -42,6 +43,19 @@ public:
     // A preview copy of the character's mesh alone (the bot's for -1), its character id set; none, logged,
     // for another id outside the list or a template without a mesh. Defined with the mesh, in game/racers.
     CharMesh* GenAvatarMeshByID(int characterID);
+    // The race avatar of a character from its template under the holder (the bot's when the id maps below
+    // 0): made through the room service for this player with the bot flag as its creation data, or made
+    // here when there is no room, a player's racer then taking the local player's lobby data. None,
+    // logged, for an empty list or a missing template. Defined with the racer, in game/racers.
+    CharAvatar* GenAvatarByID(int characterID, bool isBot);
+    // The same with the bot flag set, made as an object of the room (the master's) rather than of the player.
+    CharAvatar* GenAvatarByNameSceneInstantinate(int characterID);
+    // The holder's template path of a character id, taken mod n with its sign ("Bot" below 0); empty for an
+    // empty list.
+    std::string GenAvatarPath(int characterID) const;
+    // The character a networked racer's template path names: the holder followed by a plain name of a
+    // character (its id) or "Bot" (-1). False for any other path, which is a peer's forgery.
+    bool AvatarOfPath(const std::string& path, int& characterID) const;
     // The record of that id, or none for an id outside the list.
     CharShopInfo* GetCharacter(int characterID);
     int Count() const { return static_cast<int>(charAvatars.size()); }

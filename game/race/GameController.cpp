@@ -509,19 +509,5 @@ CharMesh* GameController::LoadAvatarMesh(int characterID) {
 }
 
 CharAvatar* GameController::MakeRacer(int characterID, bool bot) {
-    engine::NetClient& net = engine::NetClient::Main();
-    engine::GameObject* object = nullptr;
-    if (net.InRoom()) {
-        object = engine::NetObjects::Instantiate(kRacerTemplate, {}, {}, 0, CharAvatar::CreationData(characterID, bot));
-    } else if (engine::GameObject* original = engine::Resources::Load(kRacerTemplate)) {
-        object = engine::Instantiate(original, {}, {}, nullptr, [&](engine::GameObject* copy) {
-            if (CharAvatar* racer = copy->GetComponent<CharAvatar>()) {
-                racer->isBot = bot;
-                racer->skinCharacterID = characterID;
-            }
-        });
-    } else {
-        SmartLogger::LogError(std::string("GameController: no racer template '") + kRacerTemplate + "'");
-    }
-    return object ? object->GetComponent<CharAvatar>() : nullptr;
+    return AvatarController::Main()->GenAvatarByID(characterID, bot);
 }

@@ -45,7 +45,8 @@ public:
             : sceneLoadedDelegate(std::move(callback)), sceneName(std::move(name)), data(std::move(value)) {}
     };
 
-    // The networked racer: a PhotonView and a CharAvatar, the character it shows in its creation data.
+    // The racer's body (a PhotonView and a CharAvatar) that every character's template under
+    // "Avatar/AvatarsHolder/" builds on; racers are made from those templates, never from this one.
     static constexpr const char* kRacerTemplate = "Avatar/Racer";
     static constexpr const char* kRaceKey = "Race";       // races started (plain store)
     static constexpr const char* kWinStreakKey = "winc";  // first places in a row (plain store)
@@ -158,6 +159,7 @@ private:
     void ReadRace();
     void ChooseLevel();
     Level* LevelTemplate(const engine::Value& data);
+    // The character list's factory makes every racer (AvatarController::GenAvatarByID).
     CharAvatar* MakeRacer(int characterID, bool bot);
 
     engine::Ref<Level> level_;

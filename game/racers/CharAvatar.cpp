@@ -544,98 +544,10 @@ void CharAvatar::Update() {
     }
     lastStateDuration += dt;
     if (characterState == State::IDLE) SetAplha(isShowEnded ? 1.0f : 0.0f);
+    UpdateLook();
 }
 
-// ---------------------------------------------------------------- the figure
-// The racer's body (mesh, animator controller, shaders, rag-doll, name panel) fills these in; the state
-// machine calls them where the figure must follow.
-
-namespace {
-
-using BonePose = std::pair<const char*, float>; // bone name, turn in degrees from its rest
-
-engine::Transform* FindBone(engine::Transform* t, const char* name) {
-    if (t->name() == name) return t;
-    for (engine::Transform* c : t->children())
-        if (engine::Transform* found = FindBone(c, name)) return found;
-    return nullptr;
-}
-
-// The figure has no animation clips yet: each state holds a key pose, every other bone at rest.
-void PoseFigure(CharMesh* mesh, std::initializer_list<BonePose> pose) {
-    if (!mesh) return;
-    static const char* const kBones[] = {"Spine",      "Head",       "UpperArm.L", "LowerArm.L",
-                                         "UpperArm.R", "LowerArm.R", "UpperLeg.L", "LowerLeg.L",
-                                         "Foot.L",     "UpperLeg.R", "LowerLeg.R", "Foot.R"};
-    for (const char* name : kBones) {
-        float angle = 0.0f;
-        for (const BonePose& p : pose)
-            if (std::string_view(p.first) == name) angle = p.second;
-        if (engine::Transform* bone = FindBone(mesh->transform(), name))
-            bone->SetLocalRotation(engine::Quaternion::Euler(0.0f, 0.0f, angle));
-    }
-}
-
-const std::initializer_list<BonePose> kRunPose = {
-    {"UpperLeg.R", 38},  {"LowerLeg.R", -28}, {"UpperLeg.L", -30}, {"LowerLeg.L", -50}, {"Foot.L", 20},
-    {"UpperArm.R", -40}, {"LowerArm.R", 70},  {"UpperArm.L", 35},  {"LowerArm.L", 55},  {"Spine", -6}};
-const std::initializer_list<BonePose> kJumpPose = {
-    {"UpperLeg.R", 60}, {"LowerLeg.R", -85}, {"UpperLeg.L", 20}, {"LowerLeg.L", -60}, {"UpperArm.R", 150},
-    {"LowerArm.R", 20}, {"UpperArm.L", 120}, {"LowerArm.L", 30}, {"Spine", -4},       {"Head", 6}};
-const std::initializer_list<BonePose> kFallPose = {{"UpperLeg.R", 25},  {"LowerLeg.R", -30}, {"UpperLeg.L", -10},
-                                                   {"LowerLeg.L", -25}, {"UpperArm.R", 100}, {"LowerArm.R", 30},
-                                                   {"UpperArm.L", 80},  {"LowerArm.L", 40}};
-const std::initializer_list<BonePose> kSlidePose = {{"Spine", 25},       {"UpperLeg.R", 80},  {"LowerLeg.R", -10},
-                                                    {"UpperLeg.L", 70},  {"LowerLeg.L", -40}, {"UpperArm.R", -30},
-                                                    {"UpperArm.L", -20}, {"Head", -10}};
-const std::initializer_list<BonePose> kDiePose = {
-    {"Spine", 15}, {"UpperArm.R", 60}, {"UpperArm.L", 40}, {"UpperLeg.R", 20}, {"LowerLeg.R", -40}};
-
-} // namespace
-
-void CharAvatar::MakeRunAnim() { PoseFigure(charMesh.get(), kRunPose); }
-void CharAvatar::MakeFallAnim() { PoseFigure(charMesh.get(), kFallPose); }
-void CharAvatar::MakeJumpAnim() { PoseFigure(charMesh.get(), kJumpPose); }
-void CharAvatar::MakeJumpToRunAnim() { PoseFigure(charMesh.get(), kRunPose); }
-void CharAvatar::MakeNoClimbAnim() { PoseFigure(charMesh.get(), kFallPose); }
-void CharAvatar::MakeFinishRunAnim() { PoseFigure(charMesh.get(), kRunPose); }
-void CharAvatar::MakeFinishAnim() { PoseFigure(charMesh.get(), {{"UpperArm.R", 160}, {"UpperArm.L", 150}}); }
-void CharAvatar::MakeDieAnim() { PoseFigure(charMesh.get(), kDiePose); }
-void CharAvatar::MakeIdleAnim() { PoseFigure(charMesh.get(), {}); }
-void CharAvatar::MakeSlideAnim() { PoseFigure(charMesh.get(), kSlidePose); }
-float CharAvatar::SlideAnimLength() const { return kDefaultSlideLength; }
-void CharAvatar::SetAplha(float a) { alpha = a; }
-void CharAvatar::UpdateResurectMaskOnly(float p) { resurectMask = std::log(p + 0.06f) / engine::Mathf::PI + 1.0f; }
-void CharAvatar::UpdateResurectMask(float p) {
-    const float c = std::cos(19.0f * lastStateDuration);
-    float a = alpha;
-    if (p < 0.1f)
-        a = 0.5f;
-    else if (p < 0.9f)
-        a = a + (0.5f * c + 0.35f - a) * 0.2f;
-    else
-        a = std::min(a + 0.1f, 1.0f);
-    alpha = a;
-    resurectMask = engine::Mathf::Clamp(2.0f * p + 0.2f, 0.0f, 1.0f);
-}
-void CharAvatar::setEndResurectParrams() {
-    alpha = 1.0f;
-    resurectMask = 1.0f;
-}
-void CharAvatar::SetResurectLook() {}
-void CharAvatar::EnableDoll(engine::Vector2 force) {
-    if (!ragDoll) ragDoll = GetComponentInChildren<RagDoll>(true);
-    if (RagDoll* doll = ragDoll.get()) doll->EnableDoll(force);
-}
-void CharAvatar::DisableDoll() {
-    if (!ragDoll) ragDoll = GetComponentInChildren<RagDoll>(true);
-    if (RagDoll* doll = ragDoll.get()) doll->DisableDoll();
-}
-void CharAvatar::ShowNamePanel(bool) {}
-
-engine::ValueList CharAvatar::CreationData(int characterID, bool bot) {
-    return {engine::Value(int32_t{characterID}), engine::Value(bot)};
-}
+engine::ValueList CharAvatar::CreationData(bool bot) { return {engine::Value(bot)}; }
 
 bool CharAvatar::IsNetworked() const {
     const engine::PhotonView* view = engine::PhotonView::Get(this);
@@ -655,9 +567,12 @@ void CharAvatar::Awake() {
         audioFxSource = sound->CreateSceneAudio(gameObject());
         avaAudioGroup = sound->GetAvaAudioGroup(audioAvaGroupType);
     }
-    for (engine::Transform* child : transform()->children())
+    for (engine::Transform* child : transform()->children()) {
         if (!myAnimator)
             if (auto* animator = child->gameObject()->GetComponent<engine::Animator>()) myAnimator = animator;
+        if (!charMesh)
+            if (auto* mesh = child->gameObject()->GetComponent<CharMesh>()) charMesh = mesh;
+    }
     posSync = GetComponent<SyncAbstract>();
     finishPlace = -1;
     lastStateDuration = 0.0f;
@@ -669,15 +584,21 @@ void CharAvatar::Awake() {
     charStatistic = CharStatistic(0);
     const engine::PhotonView* view = engine::PhotonView::Get(this);
     if (view && view->instantiationId() != -1) {
-        // The creation data is a peer's: a malformed one makes a plain racer of the bot look.
-        const engine::ValueList& data = view->instantiationData();
-        const auto character = data.size() == 2 ? data[0].As<int32_t>() : std::nullopt;
-        const auto bot = data.size() == 2 ? data[1].As<bool>() : std::nullopt;
-        if (!character || !bot) SmartLogger::LogError("CharAvatar: a racer came with malformed creation data");
+        // The template and the creation data are a peer's: a racer only from a character's template of the
+        // holder, and a malformed bot flag makes a player's racer.
+        int character = -1;
         const AvatarController* avatars = AvatarController::Main();
-        const int shown = character.value_or(-1);
-        const bool known = shown >= -1 && (!avatars || avatars->Count() == 0 || shown < avatars->Count());
-        skinCharacterID = known ? shown : -1;
+        if (!avatars || !avatars->AvatarOfPath(view->prefabPath(), character)) {
+            SmartLogger::LogError("CharAvatar: a racer from template '" + view->prefabPath() +
+                                  "', which is no character's racer; dropped");
+            gameObject()->SetActive(false);
+            engine::Object::Destroy(gameObject());
+            return;
+        }
+        const engine::ValueList& data = view->instantiationData();
+        const auto bot = data.size() == 1 ? data[0].As<bool>() : std::nullopt;
+        if (!bot) SmartLogger::LogError("CharAvatar: a racer came with malformed creation data");
+        skinCharacterID = character;
         isBot = bot.value_or(false);
         photonID = isBot ? engine::WrapAdd(view->instantiationId(), kBotIdBase) : view->creatorActorNr();
         isLocalPlayer = !isBot && view->isMine();
@@ -686,6 +607,7 @@ void CharAvatar::Awake() {
         isLocalPlayer = !isBot;
     }
     photonLobbyData.characterID = skinCharacterID;
+    if (CharMesh* mesh = charMesh.get()) mesh->SetSkinCharacterID(skinCharacterID);
     PhotonController* controller = PhotonController::Instance();
     if (controller) transform()->SetParent(controller->transform(), true);
     transform()->SetPosition({kStartX, 0.0f, 0.0f});
@@ -703,7 +625,7 @@ void CharAvatar::Start() {
         UsePhotonLobbyData();
     }
     // A copy of another client's racer shows its character until that client's lobby data dresses it.
-    if (buildFigure && !charMesh) MakeFigure();
+    if (buildFigure && !figureDressed_) MakeFigure();
     // The local player's racer is what touches drive; the touch manager comes with it.
     if (isLocalPlayer && drivenHere) TapController::Instance();
     if (startAsSoul) {
@@ -749,31 +671,7 @@ void CharAvatar::UsePhotonLobbyData() {
     const bool changed = skinCharacterID != photonLobbyData.characterID || wornParts != photonLobbyData.skinParts;
     skinCharacterID = photonLobbyData.characterID;
     wornParts = photonLobbyData.skinParts;
-    if (buildFigure && (changed || !charMesh)) MakeFigure();
-}
-
-void CharAvatar::MakeFigure() {
-    if (CharMesh* old = charMesh.get()) engine::Object::Destroy(old->gameObject());
-    charMesh = nullptr;
-    AvatarController* avatars = AvatarController::Main();
-    CharMesh* mesh = avatars ? avatars->GenAvatarMeshByID(skinCharacterID) : nullptr;
-    if (!mesh && skinCharacterID != -1 && avatars) mesh = avatars->GenAvatarMeshByID(-1);
-    if (!mesh) return;
-    mesh->transform()->SetParent(transform(), false);
-    mesh->transform()->SetLocalPosition({0.0f, 0.0f, 0.0f});
-    mesh->transform()->SetLocalScale({figureScale, figureScale, figureScale});
-    charMesh = mesh;
-    if (RagDoll* old = ragDoll.get()) engine::Object::Destroy(old->gameObject());
-    ragDoll = RagDoll::BuildFor(mesh->transform(), transform());
-    SkinController* wardrobe = SkinController::Instance();
-    const int character = mesh->skinCharacterID();
-    if (!wardrobe || character < 0) return;
-    if (wornParts.empty()) {
-        if (SkinPartInfo* hair = wardrobe->GetDefaultHair(character))
-            wardrobe->LoadSkinPartOnCharacter(character, mesh, hair->skinID, nullptr, engine::SkinQuality::Bone2, true);
-    }
-    for (int32_t part : wornParts)
-        wardrobe->LoadSkinPartOnCharacter(character, mesh, part, nullptr, engine::SkinQuality::Bone2, true);
+    if (buildFigure && (changed || !figureDressed_)) MakeFigure();
 }
 
 engine::ValueList CharAvatar::GetFinishArrayInfo() const {

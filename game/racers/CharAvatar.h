@@ -10,6 +10,7 @@
 #include "game/racers/CharStatistic.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -224,9 +225,13 @@ public:
     void EnableDoll(engine::Vector2 force);
     void DisableDoll();
     void ShowNamePanel(bool shown);
+    // The look the figure's materials show besides the resurrection: plain, immortal (a warm flash while
+    // immortality given by an ability runs) or shielded (a cool rim). Chosen every frame, applied on change.
+    enum class Look { RUN, RESURECT, IMMORTAL, SHIELDED };
+    Look CurrentLook() const { return look_; }
 
-    // What a racer made through the room service is created with: [character shown, bot flag].
-    static engine::ValueList CreationData(int characterID, bool bot);
+    // What a racer made through the room service is created with: [bot flag]. The character is its template's.
+    static engine::ValueList CreationData(bool bot);
 
     void Awake() override;
     void Start() override;
@@ -270,7 +275,16 @@ private:
     // The sender of the message being run is the racer's driver (or its creator, for buffered replays).
     bool FromDriver(const char* what) const;
 
+    // The figure's materials: the look's shader, then the alpha and resurrection blend over it.
+    void ApplyLook(Look look);
+    void ApplyLookParams();
+    void UpdateLook();
+    // Sets one trigger of the figure's animator after clearing others (ids hashed once).
+    void Trigger(std::initializer_list<int> reset, int set);
+
     static inline int localCount_ = 0;
+    bool figureDressed_ = false; // the figure wears this racer's parts (or its default hair)
+    Look look_ = Look::RUN;
 };
 
 ENGINE_ENUM_NAMES(CharAvatar::CharacterState, {CharAvatar::CharacterState::NONE, "NONE"},

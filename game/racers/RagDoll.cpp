@@ -11,7 +11,11 @@
 #include "engine/physics/HingeJoint2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/foundation/Utils.h"
+#include "game/racers/CharAvatar.h"
+#include "game/racers/DollJoint.h"
 #include "game/racers/RagDollElement.h"
+#include "game/racers/RagDollHitEffect.h"
 #include "game/racers/RagDollShadow.h"
 
 #include <algorithm>
@@ -67,6 +71,7 @@ RagDoll* RagDoll::BuildFor(engine::Transform* figure, engine::Transform* owner) 
     auto* doll = root->AddComponent<RagDoll>();
     engine::GameObject* inner = engine::GameObject::Create("Doll", root->transform());
     doll->doll = inner->transform();
+    doll->relatedAnimator = figure->GetComponent<engine::Animator>();
     const float scale = figure->lossyScale().x;
     std::vector<std::pair<std::string, engine::Rigidbody2D*>> bodies;
     for (const auto& part : kParts) {
@@ -84,18 +89,29 @@ RagDoll* RagDoll::BuildFor(engine::Transform* figure, engine::Transform* owner) 
         circle->SetFriction(0.6f);
         if (part.parent)
             for (const auto& [name, parentBody] : bodies)
-                if (name == part.parent) go->AddComponent<engine::HingeJoint2D>()->SetConnectedBody(parentBody);
+                if (name == part.parent) {
+                    go->AddComponent<engine::HingeJoint2D>()->SetConnectedBody(parentBody);
+                    go->AddComponent<DollJoint>();
+                }
         auto* element = bone->gameObject()->AddComponent<RagDollElement>();
         element->shadow = go->AddComponent<RagDollShadow>();
+        element->RePosShadow();
         doll->ragDollElements.push_back(element);
         if (!doll->spine) doll->spine = body;
         bodies.emplace_back(part.bone, body);
     }
+    if (const CharAvatar* racer = owner->gameObject()->GetComponent<CharAvatar>())
+        doll->SeedThrows(static_cast<uint32_t>(racer->photonID) * 2654435761u + 0x5eedu);
     return doll;
 }
 
 void RagDoll::Start() {
     cachedParent = transform()->parent();
+    // The spine's thud on the road, in its racer's voice.
+    if (engine::Rigidbody2D* trunk = spine.get(); trunk && !trunk->GetComponent<RagDollHitEffect>()) {
+        auto* effect = trunk->gameObject()->AddComponent<RagDollHitEffect>();
+        effect->avatar = Utils::FindParent<CharAvatar>(transform());
+    }
     hadAnimator_ = relatedAnimator.get() != nullptr;
     hadParent_ = cachedParent.get() != nullptr;
 }
@@ -127,13 +143,13 @@ void RagDoll::EnableDoll(engine::Vector2 forceDirect) {
         for (auto& e : ragDollElements) {
             engine::Rigidbody2D* body = bodyOf(e.get());
             if (!body || body == trunk) continue;
-            const float kx = engine::Random::Range(-0.2f, 0.2f), ky = engine::Random::Range(-0.1f, 0.1f);
+            const float kx = throws_.Range(-0.2f, 0.2f), ky = throws_.Range(-0.1f, 0.1f);
             body->SetVelocity(body->velocity() + engine::Vector2{kx, ky});
         }
         return;
     }
-    float vx = engine::Random::Range(0.3f * dieForce.x, dieForce.x);
-    float vy = engine::Random::Range(0.3f * dieForce.y, dieForce.y);
+    float vx = throws_.Range(0.3f * dieForce.x, dieForce.x);
+    float vy = throws_.Range(0.3f * dieForce.y, dieForce.y);
     if (forceDirect.x < 0.0f) vx = -vx;
     vx = engine::Mathf::Clamp(vx, forceDirect.x == 0.0f ? -1.5f : -5.0f, 5.0f);
     vy = engine::Mathf::Clamp(std::min(vy, std::fabs(forceDirect.y)), 0.0f, 9.0f);
@@ -141,7 +157,7 @@ void RagDoll::EnableDoll(engine::Vector2 forceDirect) {
     for (auto& e : ragDollElements) {
         engine::Rigidbody2D* body = bodyOf(e.get());
         if (!body || body == trunk) continue;
-        const float kx = engine::Random::Range(-5.0f, 5.0f), ky = engine::Random::Range(1.0f, 5.0f);
+        const float kx = throws_.Range(-5.0f, 5.0f), ky = throws_.Range(1.0f, 5.0f);
         body->SetVelocity(body->velocity() + engine::Vector2{kx, ky});
     }
 }

@@ -2,7 +2,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Random.h"
 #include "engine/core/Vector2.h"
+
+#include <cstdint>
 
 #include <vector>
 
@@ -30,6 +33,9 @@ public:
     // A rag-doll for a puppet figure under owner: a small round body per bone, hinged to its parent's.
     static RagDoll* BuildFor(engine::Transform* figure, engine::Transform* owner);
 
+    // The throws' own chance: seeded per racer, so a racer's falls repeat while differing between racers.
+    void SeedThrows(uint32_t seed) { throws_.InitState(seed); }
+
     void EnableDoll(engine::Vector2 forceDirect);
     void DisableDoll();
 
@@ -39,6 +45,7 @@ public:
     static void Reflect(engine::ClassBuilder<engine::Component>& b);
 
 private:
+    engine::RandomStream throws_{0x5eed};
     bool hadAnimator_ = false;
     bool hadParent_ = false;
 };

@@ -6,6 +6,8 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "game/racers/RagDollShadow.h"
 
+#include <algorithm>
+
 ENGINE_REGISTER(RagDollElement);
 
 void RagDollElement::Reflect(engine::ClassBuilder<engine::Component>& b) { b.Field("shadow", &RagDollElement::shadow); }
@@ -18,6 +20,17 @@ void RagDollElement::Start() {
     s->gameObject()->SetActive(false);
     ragDollLocalPos = s->transform()->localPosition();
     ragDollLocalAngle = s->transform()->localRotation();
+}
+
+void RagDollElement::RePosShadow() {
+    RagDollShadow* s = shadow.get();
+    if (!s) return;
+    engine::Transform* former = s->transform()->parent();
+    s->transform()->SetParent(transform(), false);
+    s->transform()->SetLocalPosition(s->positionCompensation * -1.0f);
+    s->transform()->SetLocalRotation(engine::Quaternion::Euler(s->rotateInitial));
+    s->transform()->SetParent(former, true);
+    s->FixAnchor();
 }
 
 void RagDollElement::MakeShadow() {
@@ -41,6 +54,17 @@ void RagDollElement::EnableShadow() {
 }
 
 void RagDollElement::DisableShadow() {
-    if (RagDollShadow* s = shadow.get()) s->gameObject()->SetActive(false);
+    RagDollShadow* s = shadow.get();
+    if (s && s->gameObject()->activeSelf()) {
+        blendFrom_ = transform()->localRotation();
+        blendBack_ = 0.0f;
+    }
+    if (s) s->gameObject()->SetActive(false);
     transform()->SetLocalPosition(boneLocalPos);
+}
+
+void RagDollElement::LateUpdate() {
+    if (blendBack_ >= 1.0f) return;
+    blendBack_ = std::min(blendBack_ + RagDollShadow::kBlendStep, 1.0f);
+    transform()->SetLocalRotation(engine::Quaternion::Lerp(blendFrom_, transform()->localRotation(), blendBack_));
 }

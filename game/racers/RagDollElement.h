@@ -19,6 +19,9 @@ public:
     // the doll is handed back, the figure having no clips to do it.
     engine::Vector3 boneLocalPos;
 
+    // Set-up of a doll: the shadow placed on the bone (less its compensation, turned by its initial
+    // rotation) under its own parent again, and its joints' anchors fixed there.
+    void RePosShadow();
     // Back to the rest pose, inactive and kinematic.
     void MakeShadow();
     // Still and simulated, its object active.
@@ -26,6 +29,13 @@ public:
     void DisableShadow();
 
     void Start() override;
+    // After the doll is handed back the bone blends from where the doll left it into the animated pose
+    // over eight frames, as it blended into the doll.
+    void LateUpdate() override;
 
     static void Reflect(engine::ClassBuilder<engine::Component>& b);
+
+private:
+    engine::Quaternion blendFrom_;
+    float blendBack_ = 1.0f; // share of the animated pose; 1 when no blend runs
 };

@@ -5,6 +5,9 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/DistanceJoint2D.h"
+#include "engine/physics/HingeJoint2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/racers/RagDollElement.h"
 
@@ -19,7 +22,41 @@ void RagDollShadow::Reflect(engine::ClassBuilder<engine::Component>& b) {
         .Field("startLerpFactor", &RagDollShadow::startLerpFactor);
 }
 
-void RagDollShadow::Awake() { myRigitBody = GetComponent<engine::Rigidbody2D>(); }
+void RagDollShadow::Awake() {
+    myRigitBody = GetComponent<engine::Rigidbody2D>();
+    myDstJoint = GetComponent<engine::DistanceJoint2D>();
+    myHingeJoint = GetComponent<engine::HingeJoint2D>();
+}
+
+namespace {
+
+// A world point in a body's own space.
+engine::Vector2 InBodySpace(engine::Rigidbody2D* body, engine::Vector2 world) {
+    const engine::Vector3 local = body->transform()->InverseTransformPoint({world.x, world.y, 0.0f});
+    return {local.x, local.y};
+}
+
+} // namespace
+
+void RagDollShadow::FixAnchor() {
+    if (!myDstJoint) myDstJoint = GetComponent<engine::DistanceJoint2D>();
+    if (!myHingeJoint) myHingeJoint = GetComponent<engine::HingeJoint2D>();
+    if (engine::HingeJoint2D* hinge = myHingeJoint.get()) {
+        if (engine::Rigidbody2D* other = hinge->connectedBody()) {
+            const engine::Vector2 at = hinge->worldAnchor();
+            if (!other->GetComponent<engine::Collider2D>()) other->transform()->SetPosition({at.x, at.y, 0.0f});
+            hinge->SetAutoConfigureConnectedAnchor(false);
+            hinge->SetConnectedAnchor(InBodySpace(other, at));
+        }
+    }
+    if (engine::DistanceJoint2D* distance = myDstJoint.get()) {
+        distance->SetAnchor({0.0f, 0.0f});
+        if (engine::Rigidbody2D* other = distance->connectedBody()) {
+            distance->SetAutoConfigureConnectedAnchor(false);
+            distance->SetConnectedAnchor(InBodySpace(other, distance->worldAnchor()));
+        }
+    }
+}
 
 void RagDollShadow::OnEnable() { lerpFactor = startLerpFactor; }
 

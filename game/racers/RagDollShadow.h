@@ -6,8 +6,10 @@
 
 class RagDollElement;
 namespace engine {
+class DistanceJoint2D;
+class HingeJoint2D;
 class Rigidbody2D;
-}
+} // namespace engine
 
 // One physics body of a rag-doll. While its object is active the bone it drives follows it, blending
 // from the animated pose into the physics one over eight frames.
@@ -24,6 +26,12 @@ public:
     float lerpFactor = 0.05f;
     float startLerpFactor = 0.05f;
     engine::Ref<engine::Rigidbody2D> myRigitBody;
+    engine::Ref<engine::DistanceJoint2D> myDstJoint; // either joint may be absent
+    engine::Ref<engine::HingeJoint2D> myHingeJoint;
+
+    // Set-up of a doll: the joints' connected anchors put where this body's anchors lie now, so the doll
+    // starts whole; a connected body with no collider is first moved onto the hinge.
+    void FixAnchor();
 
     void Awake() override;
     void OnEnable() override;

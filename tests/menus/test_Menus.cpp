@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "tests/prefs/PrefsTestFolder.h"
 #include "engine/render/Screen.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/RectTransform.h"
@@ -32,7 +33,6 @@
 #include "game/multiplayer/PhotonController.h"
 #include "game/profile/PlayerInfo.h"
 #include "game/racers/CharMesh.h"
-#include "tests/prefs/PrefsTestFolder.h"
 #include "tests/support/GameReset.h"
 #include "tests/support/ReferenceImage.h"
 
@@ -55,9 +55,9 @@ void Frames(int n) {
 class MenusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A folder of this test's own: tests run side by side, and a shared one carries one test's
-        // purchases into the next test's screens.
-        ::setenv("RUNNER_DATA_DIR", dataDir.Path().c_str(), 1);
+        // A store of this test's own: the system's temporary folder is shared with every other run.
+        ::setenv("RUNNER_DATA_DIR", folder.Path().c_str(), 1);
+        PlayerPrefs::Open(folder.Path());
         testsupport::ResetGameWorldQuietly();
         AbstractMenu::ClearRegistry();
         MenuHooks::Reset();
@@ -67,16 +67,17 @@ protected:
     void TearDown() override {
         testsupport::ResetGameWorld();
         AbstractMenu::ClearRegistry();
-        Log::SetEcho(true);
+        PlayerPrefs::Close();
         ::unsetenv("RUNNER_DATA_DIR");
+        Log::SetEcho(true);
     }
+    PrefsTestFolder folder;
     static AbstractMenu* Menu(Id id) {
         GameObject* go = GameObject::Create("Menu");
         auto* m = go->AddComponent<AbstractMenu>();
         m->menuID = id;
         return m;
     }
-    PrefsTestFolder dataDir;
 };
 
 TEST_F(MenusTest, RegistryKeepsTheFirstAndDestroyingTheDuplicateKeepsIt) {

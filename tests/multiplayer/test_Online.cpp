@@ -6,6 +6,7 @@
 #include "tests/net/NetTestSupport.h"
 
 #include "game/foundation/PseodoRandom.h"
+#include "game/profile/AvatarController.h"
 
 #include <csignal>
 #include <limits>
@@ -74,7 +75,7 @@ TEST_F(OnlineTest, TheMasterStartsAFullRoomAndForgedEventsAreDropped) {
     ASSERT_TRUE(Until([&] { return peer.client.InRoom(); }));
     const int32_t peerActor = peer.client.LocalPlayer().actor;
     engine::NetView* peerRacer =
-        peer.client.Instantiate(GameController::kRacerTemplate, {}, {}, 0, CharAvatar::CreationData(2, false));
+        peer.client.Instantiate(AvatarController::Main()->GenAvatarPath(2), {}, {}, 0, CharAvatar::CreationData(false));
     ASSERT_NE(peerRacer, nullptr);
     ASSERT_TRUE(Until([&] { return g.photon->GetAvatarByPhotonID(peerActor) != nullptr; }));
     CharAvatar* remote = g.photon->GetAvatarByPhotonID(peerActor);

@@ -145,6 +145,11 @@ TEST_F(PhotonViews, CopiesShareTheIdAndSeeTheirDataFromAwakeOn) {
     EXPECT_EQ(NetObjects::InstantiateRoomObject("Test/Block", {}, {}, 0, {}, b.client), nullptr);
     EXPECT_EQ(NetObjects::Instantiate("Test/Missing", {}, {}, 0, {}, a.client), nullptr);
     EXPECT_TRUE(Log::Contains("no template 'Test/Missing'"));
+    // A template path climbing out of the resources is no template, whatever lies there.
+    for (const char* path :
+         {"../Resources/Test/Block", "Test/../Test/Block", "/Test/Block", "Test//Block", "Test\\Block"})
+        EXPECT_EQ(NetObjects::Instantiate(path, {}, {}, 0, {}, a.client), nullptr) << path;
+    EXPECT_TRUE(Log::Contains("names no template path"));
 }
 
 TEST_F(PhotonViews, CallsRunByNameWithTypedArgumentsAndTheSender) {

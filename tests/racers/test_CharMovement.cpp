@@ -9,7 +9,10 @@
 #include "engine/render/Screen.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Texture2D.h"
+#include "engine/anim/Animator.h"
+#include "engine/render/Material.h"
 #include "game/race/MainCamera.h"
+#include "game/racers/ShaderController.h"
 #include "game/racers/CharMesh.h"
 #include "game/racers/CharMovement.h"
 #include "game/racers/RagDoll.h"
@@ -313,7 +316,8 @@ TEST_F(RacerOnRoadTest, ARacerInRagDollOnTheRoadMatchesReference) {
     camera->farClipPlane = 500;
     engine::Color::TryParseHtml("#3A78D8", camera->skyTopColor);
     engine::Color::TryParseHtml("#FFE2BC", camera->skyBottomColor);
-    RunFor(1.2f); // past the coins
+    RunFor(1.2f);              // past the coins
+    r->ragDoll->SeedThrows(7); // the same throw however many racers this process made before
     ASSERT_TRUE(r->DieAction(CharAvatar::DeathType::JUMP_DEATH));
     EXPECT_TRUE(r->ragDoll->isDoll);
     Frames(40);
@@ -321,14 +325,126 @@ TEST_F(RacerOnRoadTest, ARacerInRagDollOnTheRoadMatchesReference) {
     cam->transform()->SetPosition({p.x, 1.0f, -5.0f});
     Frames();
     engine::Texture2D shot = engine::ScreenCapture::CaptureScreenshotAsTexture();
-    // The throw differs from run to run under load (not yet tracked down), so the approved picture,
-    // tests/racers/reference/racer_ragdoll.png, is for looking at; the test checks where the doll lies.
-    EXPECT_TRUE(shot.SavePNG("racers_ragdoll.png"));
+    // The throw draws from the racer's own seeded chance, so the picture repeats.
+    testsupport::ExpectMatchesReference(shot, "tests/racers/reference/racer_ragdoll.png", "racers_ragdoll.png");
     EXPECT_LT(p.y, 0.5f) << "lying on the grass";
     EXPECT_GT(p.x, r->transform()->position().x - 3.0f);
     RunFor(r->diePeriod);
     EXPECT_FALSE(r->ragDoll->isDoll) << "handed back on resurrection";
     EXPECT_EQ(r->ragDoll->transform()->parent(), r->transform());
+}
+
+TEST_F(RacerOnRoadTest, TheFiguresAnimatorPlaysEachStatesClip) {
+    engine::Physics2D::gravity = {0.0f, -9.81f};
+    MakeLevel();
+    LayRoad({"Flat", "Flat", "Flat", "Flat", "Flat"});
+    CharAvatar* r = MakeRacer({2, 0.6f});
+    ASSERT_NE(r, nullptr);
+    engine::Animator* animator = r->charMesh->myAnimator.get();
+    ASSERT_NE(animator, nullptr) << "the figure carries the racer's animator";
+    const auto playing = [&] { return animator->GetCurrentAnimatorStateInfo(0).name; };
+    RunFor(0.5f);
+    EXPECT_EQ(playing(), "Run");
+    r->JumpAction();
+    Frames(6);
+    EXPECT_EQ(playing(), "JumpUp");
+    r->JumpAction();
+    Frames(6);
+    EXPECT_EQ(playing(), "JumpRotation") << "the second jump turns a somersault";
+    RunFor(0.5f);
+    EXPECT_EQ(playing(), "JumpFalling") << "and opens into the fall";
+    ASSERT_TRUE([&] {
+        for (int i = 0; i < 120 && r->characterState != State::RUN; ++i) Frames();
+        return r->characterState == State::RUN;
+    }());
+    Frames(8);
+    EXPECT_EQ(playing(), "Run") << "landed";
+    r->SlideAction();
+    Frames(8);
+    EXPECT_EQ(playing(), "Slide");
+    EXPECT_EQ(r->characterState, State::SLIDE);
+    RunFor(0.55f);
+    EXPECT_EQ(r->characterState, State::RUN) << "the slide lasts its clip";
+    ASSERT_TRUE(r->DieAction(Death::JUMP_DEATH));
+    Frames(6);
+    EXPECT_EQ(playing(), "RagDoll");
+}
+
+TEST_F(RacerOnRoadTest, TheLooksShowOnTheFiguresMaterials) {
+    engine::Physics2D::gravity = {0.0f, -9.81f};
+    MakeLevel();
+    LayRoad({"Flat", "Flat", "Flat"});
+    CharAvatar* r = MakeRacer({2, 0.6f});
+    ASSERT_NE(r, nullptr);
+    ShaderController* shaders = ShaderController::Instance();
+    RunFor(0.3f);
+    const auto body = [&]() -> engine::Material& { return r->charMesh->skinedMeshRenderer->material(); };
+    const auto every = [&](const std::function<bool(engine::Material&)>& check) {
+        for (engine::Renderer* part : r->charMesh->Renderers())
+            if (!check(part->material())) return false;
+        return !r->charMesh->Renderers().empty();
+    };
+    EXPECT_EQ(r->CurrentLook(), CharAvatar::Look::RUN);
+    EXPECT_TRUE(
+        every([&](engine::Material& m) { return m.shader == shaders->runShader && m.GetFloat("_Alpha") == 1; }));
+
+    ASSERT_TRUE(r->DieAction(Death::JUMP_DEATH));
+    EXPECT_TRUE(every([&](engine::Material& m) { return m.shader == shaders->resurectShader; }))
+        << "the hair and clothes too";
+    RunFor(0.93f);
+    EXPECT_LT(body().GetFloat("_Alpha"), 0.5f) << "the body fades as its soul flies";
+    RunFor(0.2f);
+    EXPECT_EQ(r->characterState, State::RUN) << "resurrected";
+    EXPECT_TRUE(r->isResurecting);
+    EXPECT_EQ(r->CurrentLook(), CharAvatar::Look::RESURECT);
+    RunFor(r->immortalInterval + 0.1f);
+    EXPECT_FALSE(r->isResurecting);
+    EXPECT_TRUE(every([&](engine::Material& m) {
+        return m.shader == shaders->runShader && m.GetFloat("_Alpha") == 1 && m.color().a == 1;
+    }));
+
+    r->SetImmortalPeriod(1.0f);
+    Frames();
+    EXPECT_EQ(r->CurrentLook(), CharAvatar::Look::IMMORTAL);
+    EXPECT_TRUE(every([&](engine::Material& m) { return m.GetFloat("_Flash") == shaders->immortalFlash; }));
+    RunFor(1.1f);
+    EXPECT_EQ(r->CurrentLook(), CharAvatar::Look::RUN);
+    EXPECT_EQ(body().GetFloat("_Flash"), 0.0f);
+}
+
+TEST_F(RacerOnRoadTest, RunningJumpingAndSlidingRacersMatchReference) {
+    engine::Screen::SetResolution(960, 540);
+    engine::Physics2D::gravity = {0.0f, -9.81f};
+    PseodoRandom::SetSeed({3, 1, 4, 1, 5, 9, 2});
+    MakeLevel();
+    LayRoad({"Flat", "Flat", "Flat"});
+    // Standing in place, each in its own move: running, jumping, turning its second jump, sliding.
+    std::vector<CharAvatar*> racers;
+    for (int i = 0; i < 4; ++i) {
+        CharAvatar* r = MakeRacer({2.0f + 2.2f * static_cast<float>(i), 0.6f});
+        ASSERT_NE(r, nullptr);
+        r->speed = 0.0f;
+        racers.push_back(r);
+    }
+    engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+    auto* camera = cam->AddComponent<engine::Camera>();
+    camera->fieldOfView = 40;
+    camera->farClipPlane = 500;
+    engine::Color::TryParseHtml("#3A78D8", camera->skyTopColor);
+    engine::Color::TryParseHtml("#FFE2BC", camera->skyBottomColor);
+    cam->transform()->SetPosition({5.3f, 1.4f, -7.5f});
+    RunFor(1.0f);
+    racers[2]->JumpAction();
+    Frames(20);
+    racers[2]->JumpAction();
+    racers[1]->JumpAction();
+    racers[3]->SlideAction();
+    Frames(12);
+    EXPECT_EQ(racers[1]->characterState, State::JUMP);
+    EXPECT_EQ(racers[2]->JumpCount(), 2);
+    EXPECT_EQ(racers[3]->characterState, State::SLIDE);
+    engine::Texture2D shot = engine::ScreenCapture::CaptureScreenshotAsTexture();
+    testsupport::ExpectMatchesReference(shot, "tests/racers/reference/racer_moves.png", "racers_moves.png");
 }
 
 } // namespace

@@ -7,10 +7,14 @@
 
 #include "engine/core/Time.h"
 #include "game/multiplayer/SyncAbstract.h"
+#include "game/profile/AvatarController.h"
 #include "game/race/EnvSyncSpawner.h"
 #include "game/race/EnviromentSync.h"
 #include "game/race/FallBlock.h"
 #include "game/race/Jumper.h"
+#include "game/racers/CharMesh.h"
+
+#include <algorithm>
 
 using namespace mptest;
 using engine::NetClient;
@@ -68,7 +72,7 @@ TEST_F(RacersOnline, StatesAreMirroredFromTheDriverOnlyAndTheFirstStartPullsTheO
 
     const int32_t peerActor = peer.client.LocalPlayer().actor;
     engine::NetView* peerRacer =
-        peer.client.Instantiate(GameController::kRacerTemplate, {}, {}, 0, CharAvatar::CreationData(1, false));
+        peer.client.Instantiate(AvatarController::Main()->GenAvatarPath(1), {}, {}, 0, CharAvatar::CreationData(false));
     ASSERT_NE(peerRacer, nullptr);
     ASSERT_TRUE(Until([&] { return g.photon->GetAvatarByPhotonID(peerActor) != nullptr; }));
     CharAvatar* copy = g.photon->GetAvatarByPhotonID(peerActor);
@@ -130,6 +134,56 @@ TEST_F(RacersOnline, StatesAreMirroredFromTheDriverOnlyAndTheFirstStartPullsTheO
     EXPECT_EQ(StatesAtPeer(myView, &late), sent);
 }
 
+TEST_F(RacersOnline, RacersComeFromTheCharactersTemplatesAndAPeersOtherTemplatesAreRefused) {
+    ASSERT_TRUE(net.Started());
+    engine::Settings::Set("net.host", "127.0.0.1");
+    engine::Settings::Set("net.port", net.Server().Port());
+    ASSERT_TRUE(peer.client.Connect("127.0.0.1", net.Server().Port(), "1.1"));
+    ASSERT_TRUE(Until([&] { return peer.client.State() == engine::NetState::ConnectedToMaster; }));
+    peer.client.CreateRoom("", {.maxPlayers = 4});
+    ASSERT_TRUE(Until([&] { return peer.client.InRoom(); }));
+    g.Start(4);
+    g.game->gameState = State::GAME_LOBBY;
+    g.photon->MakeRandomConnection(true);
+    ASSERT_TRUE(Until([&] { return g.photon->myAvatar && NetClient::Main().InRoom(); }));
+    AvatarController* list = AvatarController::Main();
+    const int n = list->Count();
+
+    // The own racer: the current character's template, made for this player with the bot flag alone.
+    const engine::PhotonView* mine = g.photon->myAvatar->GetComponent<engine::PhotonView>();
+    EXPECT_EQ(mine->prefabPath(), list->GenAvatarPath(g.info->currentCharacter.GetValue()));
+    EXPECT_EQ(mine->instantiationData(), CharAvatar::CreationData(false));
+    // A bot with no skin comes from the bot's template; an id past the list wraps round it.
+    CharAvatar* bot = list->GenAvatarByID(-1, true);
+    ASSERT_NE(bot, nullptr);
+    EXPECT_EQ(bot->GetComponent<engine::PhotonView>()->prefabPath(), "Avatar/AvatarsHolder/Bot");
+    EXPECT_TRUE(bot->isBot);
+    EXPECT_EQ(bot->skinCharacterID, -1);
+    CharAvatar* wrapped = list->GenAvatarByID(n + 1, true);
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_EQ(wrapped->skinCharacterID, 1);
+    ASSERT_NE(wrapped->charMesh.get(), nullptr);
+    EXPECT_EQ(wrapped->charMesh->skinCharacterID(), 1) << "the racer wears its template's own mesh";
+    // Made as the room's, a racer belongs to the master (the peer), so this client gets none of its own.
+    EXPECT_EQ(list->GenAvatarByNameSceneInstantinate(2)->GetComponent<engine::PhotonView>()->instantiationId(), -1);
+
+    // The peer's racers: only a character's template of the holder makes one.
+    engine::Log::Clear();
+    const std::vector<std::string> forged = {"Avatar/Racer", "Avatar/AvatarsHolder/Nobody",
+                                             "Avatar/AvatarsHolder/../Racer", "Avatar/AvatarsHolder/Bot/x"};
+    for (const std::string& path : forged) peer.client.Instantiate(path, {}, {}, 0, CharAvatar::CreationData(false));
+    peer.client.Instantiate(list->GenAvatarPath(3), {}, {}, 0, CharAvatar::CreationData(false));
+    const int32_t peerActor = peer.client.LocalPlayer().actor;
+    ASSERT_TRUE(Until([&] { return g.photon->GetAvatarByPhotonID(peerActor) != nullptr; }));
+    EXPECT_EQ(g.photon->GetAvatarByPhotonID(peerActor)->skinCharacterID, 3);
+    for (CharAvatar* racer : g.photon->Racers()) {
+        const std::string& path = racer->GetComponent<engine::PhotonView>()->prefabPath();
+        EXPECT_EQ(std::find(forged.begin(), forged.end(), path), forged.end()) << path << " made a racer";
+    }
+    EXPECT_TRUE(LogHas("from template 'Avatar/Racer', which is no character's racer"));
+    EXPECT_TRUE(LogHas("names no template path")) << "a path climbing out of the holder is not even read";
+}
+
 } // namespace
 
 namespace {
@@ -149,7 +203,7 @@ TEST_F(RacersOnline, ARemoteRacersCopyFollowsItsOwnersStreamedRunAndStandsWhileD
 
     const int32_t peerActor = peer.client.LocalPlayer().actor;
     engine::NetView* peerRacer =
-        peer.client.Instantiate(GameController::kRacerTemplate, {}, {}, 0, CharAvatar::CreationData(1, false));
+        peer.client.Instantiate(AvatarController::Main()->GenAvatarPath(1), {}, {}, 0, CharAvatar::CreationData(false));
     ASSERT_NE(peerRacer, nullptr);
     ASSERT_TRUE(Until([&] { return g.photon->GetAvatarByPhotonID(peerActor) != nullptr; }));
     CharAvatar* copy = g.photon->GetAvatarByPhotonID(peerActor);

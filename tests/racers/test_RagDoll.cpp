@@ -1,7 +1,12 @@
 // The rag-doll: thrown by the death's force, bones blending into their shadow bodies over eight frames,
 // and handed back to the racer on resurrection.
 
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/HingeJoint2D.h"
+#include "game/foundation/SoundController.h"
+#include "game/racers/DollJoint.h"
 #include "game/racers/RagDoll.h"
+#include "game/racers/RagDollHitEffect.h"
 #include "game/racers/RagDollElement.h"
 #include "game/racers/RagDollShadow.h"
 #include "tests/racers/RacerFixture.h"
@@ -135,6 +140,101 @@ TEST_F(RagDollTest, TheRacerGoesLimpOnDeathAndGetsItsBodyBackOnResurrection) {
     EXPECT_FALSE(d.doll->isDoll);
     EXPECT_EQ(d.doll->transform()->parent(), r->transform());
     EXPECT_FALSE(d.legBody->gameObject()->activeSelf());
+}
+
+// Stands in for the animator: puts the bone back at rest every frame, before the bones follow.
+class RestPose : public engine::Component {
+    ENGINE_CLASS(RestPose, engine::Component)
+
+public:
+    void Update() override { transform()->SetLocalRotation(engine::Quaternion::identity); }
+};
+ENGINE_REGISTER(RestPose);
+
+TEST_F(RagDollTest, AfterTheDollTheBonesBlendBackIntoTheirAnimationOverEightFrames) {
+    engine::GameObject* racer = engine::GameObject::Create("Racer");
+    Doll d = Make(racer->transform());
+    d.leg->gameObject()->AddComponent<RestPose>();
+    Frames();
+    d.doll->EnableDoll({0, 0});
+    d.legBody->SetBodyType(engine::RigidbodyType2D::Kinematic);
+    d.legBody->transform()->SetRotation(engine::Quaternion::Euler(0, 0, 80));
+    d.spine->SetBodyType(engine::RigidbodyType2D::Kinematic);
+    Frames(12);
+    engine::Transform* leg = d.leg->transform();
+    EXPECT_NEAR(leg->localRotation().eulerAngles().z, 80.0f, 0.5f) << "the leg follows its body";
+    d.doll->DisableDoll();
+    for (int i = 1; i <= 9; ++i) {
+        Frames();
+        const float share = std::min(0.125f * static_cast<float>(i), 1.0f);
+        EXPECT_NEAR(leg->localRotation().eulerAngles().z, 80.0f * (1.0f - share), 1.0f) << "frame " << i;
+    }
+    EXPECT_NEAR(leg->localRotation().eulerAngles().z, 0.0f, 1e-3f) << "animated alone from the eighth frame";
+}
+
+TEST_F(RagDollTest, TheDollJointPutsAStretchedLimbBackOnItsHinge) {
+    struct Case {
+        float pull;     // how far the limb was pulled from its hinge
+        float expected; // how far it is from it after one physics step
+    } cases[] = {{1.0f, 0.0f}, {0.06f, 0.03f}};
+    for (const Case& c : cases) {
+        engine::GameObject* parent = engine::GameObject::Create("Parent");
+        auto* parentBody = parent->AddComponent<engine::Rigidbody2D>();
+        parentBody->SetBodyType(engine::RigidbodyType2D::Kinematic);
+        engine::GameObject* limb = engine::GameObject::Create("Limb");
+        limb->transform()->SetPosition({0, -0.3f, 0});
+        auto* body = limb->AddComponent<engine::Rigidbody2D>();
+        body->SetBodyType(engine::RigidbodyType2D::Kinematic);
+        auto* hinge = limb->AddComponent<engine::HingeJoint2D>();
+        hinge->SetConnectedBody(parentBody);
+        auto* shadow = limb->AddComponent<RagDollShadow>();
+        shadow->FixAnchor();
+        EXPECT_NEAR((hinge->worldAnchor() - hinge->worldConnectedAnchor()).magnitude(), 0.0f, 1e-5f) << "set up whole";
+        auto* joint = limb->AddComponent<DollJoint>();
+        body->SetPosition({c.pull, -0.3f});
+        joint->FixedUpdate(); // one physics step's correction
+        EXPECT_NEAR(body->position().x, c.expected, 1e-3f) << c.pull;
+        EXPECT_NEAR(body->position().y, -0.3f, 1e-3f) << c.pull;
+        engine::Object::DestroyImmediate(limb);
+        engine::Object::DestroyImmediate(parent);
+    }
+}
+
+TEST_F(RagDollTest, OnlyTheLocalPlayersDollKicksOncePerFallAndNotAtOnce) {
+    SoundController::Instance();
+    MakeLevel();
+    engine::GameObject* road = engine::GameObject::Create("Road");
+    auto* ground = road->AddComponent<engine::BoxCollider2D>();
+    engine::GameObject* limb = engine::GameObject::Create("Limb");
+    limb->SetTag("DollPart");
+    auto* part = limb->AddComponent<engine::BoxCollider2D>();
+    for (bool local : {true, false}) {
+        CharAvatar* r = Racer(local ? "Local" : "Copy", {0, 0}, local);
+        engine::GameObject* spine = engine::GameObject::Create("Spine");
+        spine->SetActive(false);
+        auto* kick = spine->AddComponent<RagDollHitEffect>();
+        kick->avatar = r;
+        const auto hit = [&](engine::Collider2D* other) {
+            engine::Collision2D c;
+            c.collider = other;
+            kick->OnCollisionEnter2D(c);
+        };
+        for (int fall = 0; fall < 2; ++fall) {
+            spine->SetActive(true);
+            hit(ground);
+            EXPECT_EQ(kick->kickTimes, 0) << "not at the moment it goes limp";
+            RunFor(0.55f);
+            hit(part);
+            EXPECT_EQ(kick->kickTimes, 0) << "its own limbs make no sound";
+            hit(ground);
+            EXPECT_EQ(kick->kickTimes, local ? 1 : 0) << local;
+            RunFor(1.5f);
+            hit(ground);
+            EXPECT_EQ(kick->kickTimes, local ? 1 : 0) << "once per fall";
+            spine->SetActive(false);
+        }
+        EXPECT_EQ(kick->source.get() != nullptr, local);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "LookFixture.h"
 
+#include "engine/anim/Animation.h"
 #include "engine/render/Material.h"
 #include "engine/render/ShapeRenderer.h"
 
@@ -61,6 +62,10 @@ TEST_F(LookTest, EachLookSetsItsShaderAndParametersOnTheRenderersOwnMaterial) {
     }
     // Null renderers are ignored; no portal template gives no portal.
     sc->SetRunShader(nullptr);
+    engine::GameObject* content = sc->GetMorphPortal();
+    ASSERT_NE(content, nullptr) << "the content's portal";
+    EXPECT_NE(content->GetComponent<engine::Animation>(), nullptr) << "which turns while it shows";
+    sc->morphPortal = nullptr;
     EXPECT_EQ(sc->GetMorphPortal(), nullptr);
     GameObject* portal = GameObject::CreateTemplate("MorphPortal");
     sc->morphPortal = portal;

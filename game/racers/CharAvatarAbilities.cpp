@@ -40,8 +40,8 @@ void CharAvatar::SpawAbility(const std::string& abilityName) {
 }
 
 void CharAvatar::AddDieToStats(int killerID, int kills, const std::string& killName) {
-    CharAvatar* killer = PhotonController::IsExist() ? PhotonController::Instance()->GetAvatarByPhotonID(killerID)
-                                                     : nullptr;
+    CharAvatar* killer =
+        PhotonController::IsExist() ? PhotonController::Instance()->GetAvatarByPhotonID(killerID) : nullptr;
     // Only the victim's driver (a meteor) or the killer's (a gravity ray) books a kill.
     if (const engine::NetMessageInfo* info = engine::PhotonView::CurrentMessageInfo(); info && info->sender != 0) {
         const bool fromVictim = info->sender == DriverActor();
@@ -71,6 +71,4 @@ void CharAvatar::ReciveHitAction(int deathType, int characterID) {
 }
 
 // Stands in for the racer's economy, which pays the souls; the economy's own definition replaces it.
-__attribute__((weak)) void CharAvatar::AddSoulsBySouls(int souls) {
-    Souls += souls;
-}
+__attribute__((weak)) void CharAvatar::AddSoulsBySouls(int souls) { Souls += souls; }

@@ -47,9 +47,10 @@ void AbilitiesController::BuildAbilityChances() {
     std::erase_if(abilities, [](const engine::Ref<Ability>& a) { return !a; });
     float sum = 0.0f;
     for (const auto& a : abilities) sum += static_cast<float>(a->abilityInfo.chance);
-    std::stable_sort(abilities.begin(), abilities.end(), [](const engine::Ref<Ability>& x, const engine::Ref<Ability>& y) {
-        return x->abilityInfo.chance > y->abilityInfo.chance;
-    });
+    std::stable_sort(abilities.begin(), abilities.end(),
+                     [](const engine::Ref<Ability>& x, const engine::Ref<Ability>& y) {
+                         return x->abilityInfo.chance > y->abilityInfo.chance;
+                     });
     float c = 0.0f;
     for (size_t i = 0; i < abilities.size(); ++i) {
         Ability* a = abilities[i].get();
@@ -119,13 +120,11 @@ void AbilitiesController::_pickAbility(AbilitySpawner* spawner, CharAvatar* pick
     spawner->Hide();
 }
 
-void AbilitiesController::PickSpecialcAbility(const std::string& ability, AbilitySpawner* spawner,
-                                              CharAvatar* picker) {
+void AbilitiesController::PickSpecialcAbility(const std::string& ability, AbilitySpawner* spawner, CharAvatar* picker) {
     _pickSpecialAbility(ability, spawner, picker);
 }
 
-void AbilitiesController::_pickSpecialAbility(const std::string& ability, AbilitySpawner* spawner,
-                                              CharAvatar* picker) {
+void AbilitiesController::_pickSpecialAbility(const std::string& ability, AbilitySpawner* spawner, CharAvatar* picker) {
     if (!spawner || !picker) return;
     if (AbilityPickTrail* trail = GenAbilityTrailFromPool()) {
         trail->customAbility = ability;

@@ -28,7 +28,10 @@
 ENGINE_REGISTER(Ability);
 
 void Ability::Reflect(engine::ClassBuilder<engine::Component>& b) {
-    b.Field("isKill", &Ability::isKill)
+    // The id and chance bound are set on the catalogue's templates at set-up; copies carry them.
+    b.Field("fixChance", &Ability::fixChance)
+        .Field("abilityID", &Ability::abilityID)
+        .Field("isKill", &Ability::isKill)
         .Field("abilityInfo", &Ability::abilityInfo)
         .Field("placePreferred", &Ability::placePreferred)
         .Field("sizeMulSync", &Ability::sizeMulSync)
@@ -193,8 +196,8 @@ bool Ability::IsAbilityCanTrigered() const {
     if (!TapController::IsExist()) return false;
     const TapController* tap = TapController::Instance();
     const float left = tap->GetTappedPlanePos({0.0f, 0.0f, 0.0f}).x;
-    const float right = tap->GetTappedPlanePos(
-                                {static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()), 0.0f})
+    const float right = tap->GetTappedPlanePos({static_cast<float>(engine::Screen::width()),
+                                                static_cast<float>(engine::Screen::height()), 0.0f})
                             .x;
     const float x = transform()->position().x;
     return left <= x + 1.0f && right >= x - 1.0f;
@@ -237,8 +240,8 @@ void Ability::SendKillStats(CharAvatar* avatar, int kills, int killWhoID, const 
         }
     }
     if (usedAbilityName.empty()) return;
-    CharAvatar* victim = PhotonController::IsExist() ? PhotonController::Instance()->GetAvatarByPhotonID(killWhoID)
-                                                     : nullptr;
+    CharAvatar* victim =
+        PhotonController::IsExist() ? PhotonController::Instance()->GetAvatarByPhotonID(killWhoID) : nullptr;
     if (!victim) return;
     if (avatar && avatar == local && SoundController::IsExist()) {
         if (engine::AudioSource* voice = victim->audioFxSource.get()) {

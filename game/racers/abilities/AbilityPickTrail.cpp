@@ -34,7 +34,8 @@ void AbilityPickTrail::ShootTrail(CharAvatar* who, engine::Transform* sender) {
 }
 
 bool AbilityPickTrail::DestroyedInMenu() {
-    if (!GameController::IsExist() || GameController::Instance()->gameState != GameController::GameState::GAME_MAIN_MENU)
+    if (!GameController::IsExist() ||
+        GameController::Instance()->gameState != GameController::GameState::GAME_MAIN_MENU)
         return false;
     engine::Object::Destroy(gameObject());
     return true;

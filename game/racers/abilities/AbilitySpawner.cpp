@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Numbers.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "game/foundation/SoundController.h"
@@ -13,9 +14,12 @@
 #include "game/racers/abilities/AbilitiesController.h"
 #include "game/racers/abilities/Ability.h"
 
+#include <cmath>
+
 ENGINE_REGISTER(AbilitySpawner);
 
 void AbilitySpawner::Reflect(engine::ClassBuilder<engine::Component>& b) {
+    b.Field("look", &AbilitySpawner::look);
     b.Method("RespawnSelf", &AbilitySpawner::RespawnSelf);
 }
 
@@ -61,6 +65,12 @@ void AbilitySpawner::OnEnable() {
 void AbilitySpawner::RespawnSelf() { OnEnable(); }
 
 void AbilitySpawner::Update() {
+    if (engine::GameObject* l = look.get()) {
+        // Bobs and sways; the phase follows the x, so neighbours do not move in step.
+        const float t = engine::Time::time() * 2.6f + transform()->position().x;
+        l->transform()->SetLocalPosition({0.0f, 0.08f * std::sin(t), 0.0f});
+        l->transform()->SetLocalEulerAngles({0.0f, 0.0f, 8.0f * std::sin(t * 0.5f)});
+    }
     if (!isHiding) return;
     const engine::Vector3 s = transform()->localScale();
     transform()->SetLocalScale(s + (engine::Vector3{} - s) * 0.1f);

@@ -8,7 +8,8 @@
 class CharAvatar;
 namespace engine {
 class CircleCollider2D;
-}
+class GameObject;
+} // namespace engine
 
 // An ability pick-up on the road. Every client shows the same ones (the shared noise at its position);
 // a touch sends a trail to the racer, and to every racer bunched with it, then the pick-up shrinks away
@@ -25,6 +26,8 @@ public:
     bool isInit = false;
     bool isHiding = false;
     engine::Vector3 baseScale;
+    // The drawn pick-up, bobbing over its place.
+    engine::Ref<engine::GameObject> look;
 
     void Spawn(int seed) override;
     void Clear() override;

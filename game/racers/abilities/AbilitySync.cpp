@@ -112,8 +112,8 @@ void AbilitySync::SyncCustom(int flag, const engine::ValueList& data) {
     // Only plain values may ride in the data; the kind checks what each position must hold.
     for (size_t i = 0; i < data.size(); ++i) {
         const engine::Value& v = data[i];
-        const bool plain = v.Is<int32_t>() || v.Is<float>() || v.Is<bool>() || v.Is<std::string>() ||
-                           v.Is<engine::Vector3>();
+        const bool plain =
+            v.Is<int32_t>() || v.Is<float>() || v.Is<bool>() || v.Is<std::string>() || v.Is<engine::Vector3>();
         if (!plain) {
             SmartLogger::LogError("AbilitySync: SyncCustom " + std::to_string(flag) + " on \"" + gameObject()->name() +
                                   "\" carries " + v.TypeName() + " at " + std::to_string(i) + "; dropped");

@@ -82,7 +82,8 @@ void Meteor::Shoot(CharAvatar* who, engine::Vector3 at) {
     if (engine::TrailRenderer* tr = trail.get()) tr->time = cacheTrailTime;
     if (hitCollider && SoundController::IsExist()) {
         const bool forced = who && who->isLocalPlayer;
-        if (engine::AudioSource* s = Source(audioFX)) SoundController::Instance()->SetAbilityAudioBy(s, METEOR, 0, forced);
+        if (engine::AudioSource* s = Source(audioFX))
+            SoundController::Instance()->SetAbilityAudioBy(s, METEOR, 0, forced);
         if (engine::AudioSource* s = Source(audioLoopFX))
             SoundController::Instance()->SetAbilityAudioBy(s, METEOR, 1, forced);
     }

@@ -70,7 +70,7 @@ void MeteorRain::ReciveSyncStart(engine::Vector3 pos) {
     target = transform()->position();
     if (engine::GameObject* c = cloud.get()) {
         c->SetActive(true);
-        c->transform()->SetPosition({x, RailY(x) + 6.0f, pos.z + 0.5f});
+        c->transform()->SetPosition({x - 6.0f, RailY(x - 6.0f) + 5.5f, pos.z + 0.5f}); // over the rivals ahead
     }
     FireRain();
 }
@@ -83,7 +83,8 @@ float MeteorRain::RailY(float x) {
 
 void MeteorRain::FireRain() {
     if (SoundController::IsExist())
-        if (engine::AudioSource* s = audioFX ? audioFX.get() : SoundController::Instance()->CreateSceneAudio(gameObject())) {
+        if (engine::AudioSource* s =
+                audioFX ? audioFX.get() : SoundController::Instance()->CreateSceneAudio(gameObject())) {
             audioFX = s;
             s->spatialBlend = 0.0f;
             SoundController::Instance()->SetAbilityAudioBy(s, abilityInfo.name, 0, IsOwnerLocal());

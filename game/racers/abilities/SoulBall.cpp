@@ -86,13 +86,18 @@ void SoulBall::SendEnd(int photonID, ReciveHitState state) {
 
 void SoulBall::ReciveSyncEnd(engine::Vector3, int photonID, int state) {
     switch (state) {
-    case DO_HIT: _hit(photonID); break;
+    case DO_HIT:
+        _hit(photonID);
+        break;
     case DO_HIT_AND_DESTROY:
         _hit(photonID);
         DestroyMe();
         break;
-    case DO_DESTROY_ONLY: DestroyMe(); break;
-    case DO_NOTHING: break;
+    case DO_DESTROY_ONLY:
+        DestroyMe();
+        break;
+    case DO_NOTHING:
+        break;
     default:
         SmartLogger::LogError("SoulBall: an end in state " + std::to_string(state) + ", which is none; ignored");
         break;
@@ -105,8 +110,8 @@ bool SoulBall::WasHit(const CharAvatar* racer) const {
 }
 
 void SoulBall::_hit(int photonID) {
-    CharAvatar* victim = PhotonController::IsExist() ? PhotonController::Instance()->GetAvatarByPhotonID(photonID)
-                                                     : nullptr;
+    CharAvatar* victim =
+        PhotonController::IsExist() ? PhotonController::Instance()->GetAvatarByPhotonID(photonID) : nullptr;
     if (!victim || !victim->IsCanBeShotAt() || WasHit(victim)) return;
     hittedChars.emplace_back(victim);
     CharAvatar* o = owner.get();

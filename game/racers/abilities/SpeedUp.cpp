@@ -60,7 +60,8 @@ void SpeedUp::ReciveSyncStart(engine::Vector3 pos) {
 void SpeedUp::ReciveSyncCustom(int flag, const engine::ValueList& data) {
     if (flag != FLAG_RESTART) return;
     if (!data.empty())
-        SmartLogger::LogError("SpeedUp: a restart carries " + std::to_string(data.size()) + " values; they are ignored");
+        SmartLogger::LogError("SpeedUp: a restart carries " + std::to_string(data.size()) +
+                              " values; they are ignored");
     isSyncShoot = true;
     time = 0.0f;
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/foundation/SoundController.h"
 #include "game/multiplayer/PhotonController.h"
 #include "game/race/GameController.h"
@@ -15,7 +16,11 @@
 ENGINE_REGISTER(Trap);
 
 void Trap::Reflect(engine::ClassBuilder<engine::Component>& b) {
-    b.Field("disableSelfTreshold", &Trap::disableSelfTreshold).Field("myAnimator", &Trap::myAnimator);
+    b.Field("disableSelfTreshold", &Trap::disableSelfTreshold)
+        .Field("myAnimator", &Trap::myAnimator)
+        .Field("openLook", &Trap::openLook)
+        .Field("closedLook", &Trap::closedLook)
+        .Field("snap", &Trap::snap);
 }
 
 void Trap::SetColliderOn(bool on) {
@@ -68,17 +73,21 @@ void Trap::ReciveSyncEnd(engine::Vector3, int photonID, int) {
     SetColliderOn(false);
     if (!myAnimator) myAnimator = GetComponentInChildren<engine::Animator>(true);
     if (engine::Animator* a = myAnimator.get()) a->SetTrigger("CloseIt");
+    if (engine::GameObject* open = openLook.get()) open->SetActive(false);
+    if (engine::GameObject* closed = closedLook.get()) closed->SetActive(true);
+    if (engine::ParticleSystem* sparks = snap.get()) sparks->Play();
     CharAvatar* o = owner.get();
     SendKillStats(o, 1, photonID, abilityInfo.name);
-    CharAvatar* victim = PhotonController::IsExist() ? PhotonController::Instance()->GetAvatarByPhotonID(photonID)
-                                                     : nullptr;
+    CharAvatar* victim =
+        PhotonController::IsExist() ? PhotonController::Instance()->GetAvatarByPhotonID(photonID) : nullptr;
     bool forced = o && o->isLocalPlayer;
     if (victim) {
         victim->HitAction(CharAvatar::DeathType::NONE, photonID);
         forced = victim->isLocalPlayer;
     }
     if (SoundController::IsExist())
-        if (engine::AudioSource* source = audioFX ? audioFX.get() : SoundController::Instance()->CreateSceneAudio(gameObject())) {
+        if (engine::AudioSource* source =
+                audioFX ? audioFX.get() : SoundController::Instance()->CreateSceneAudio(gameObject())) {
             audioFX = source;
             SoundController::Instance()->SetAbilityAudioBy(source, abilityInfo.name, 2, forced);
         }

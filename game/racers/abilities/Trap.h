@@ -4,7 +4,9 @@
 
 namespace engine {
 class Animator;
-}
+class GameObject;
+class ParticleSystem;
+} // namespace engine
 
 // Left on the road where it was used; the first rival that runs into it dies, credited to the owner.
 class Trap : public Ability {
@@ -15,6 +17,10 @@ public:
     bool isSyncShoot = false;
     engine::Ref<engine::Animator> myAnimator;
     bool isTrigered = false;
+    // The open jaws, the closed ones, and the snap's sparks (the look of the closing).
+    engine::Ref<engine::GameObject> openLook;
+    engine::Ref<engine::GameObject> closedLook;
+    engine::Ref<engine::ParticleSystem> snap;
 
     void OnStart() override;
     void MakeAction() override;

@@ -29,8 +29,9 @@ protected:
             events.emplace_back(static_cast<int>(kind), value, value2);
         };
         RaceScreen::addKillLine = [this](const std::string& who, const std::string& what, const std::string& whom,
-                                         int status) { killLines.push_back(who + "|" + what + "|" + whom + "|" +
-                                                                           std::to_string(status)); };
+                                         int status) {
+            killLines.push_back(who + "|" + what + "|" + whom + "|" + std::to_string(status));
+        };
     }
 
     void TearDown() override {

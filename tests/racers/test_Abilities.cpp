@@ -86,7 +86,8 @@ TEST_F(Abilities, TheChoiceFollowsPlaceAndChanceWithTheSeededGenerator) {
             const auto& list = catalogue->abilitiesForPlace[place == lastPlace ? 9 : static_cast<size_t>(place - 1)];
             int expected = -1;
             if (!list.empty() && engine::Random::Range(0, 3) < 2) {
-                expected = list[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(list.size())))]->abilityID;
+                expected =
+                    list[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(list.size())))]->abilityID;
                 ++byPlace;
             } else {
                 for (auto& a : catalogue->abilities)
@@ -341,7 +342,8 @@ TEST_F(Abilities, ATrapCatchesTheNextRivalAndCreditsItsOwnerOnce) {
     Frames();
     for (int i = 0; i < 80; ++i) {
         for (CharAvatar* r : {first, second})
-            if (r->totalDeath == 0) r->transform()->SetPosition(r->transform()->position() + engine::Vector3{0.1f, 0, 0});
+            if (r->totalDeath == 0)
+                r->transform()->SetPosition(r->transform()->position() + engine::Vector3{0.1f, 0, 0});
         Frames();
     }
     EXPECT_EQ(first->totalDeath, 1);
@@ -436,7 +438,8 @@ TEST_F(Abilities, MeteorVolleysAimTheSameRivalsWhoeverTheLocalRacerIs) {
         while (rain && rain->isSyncShoot) {
             Frames();
             for (engine::Transform* t : GameController::Instance()->transform()->children())
-                if (auto* m = t->gameObject()->GetComponent<Meteor>(); m && m->hitCollider && seen.insert(m->GetInstanceID()).second)
+                if (auto* m = t->gameObject()->GetComponent<Meteor>();
+                    m && m->hitCollider && seen.insert(m->GetInstanceID()).second)
                     out.push_back(std::round((m->transform()->position().x - ox) * 100.0f) / 100.0f);
         }
         RunFor(6.5f);

@@ -71,7 +71,8 @@ protected:
         ASSERT_TRUE(Until([&] { return g.photon->myAvatar && NetClient::Main().InRoom(); }));
         mine = g.photon->myAvatar.get();
         peerActor = peer.client.LocalPlayer().actor;
-        peerRacer = peer.client.Instantiate(GameController::kRacerTemplate, {}, {}, 0, CharAvatar::CreationData(1, false));
+        peerRacer =
+            peer.client.Instantiate(GameController::kRacerTemplate, {}, {}, 0, CharAvatar::CreationData(1, false));
         ASSERT_NE(peerRacer, nullptr);
         ASSERT_TRUE(Until([&] { return g.photon->GetAvatarByPhotonID(peerActor) != nullptr; }));
         copy = g.photon->GetAvatarByPhotonID(peerActor);
@@ -89,8 +90,9 @@ protected:
         mine->photonLobbyData.userNameText = "Me";
         copy->photonLobbyData.userNameText = "Peer";
         RaceScreen::addKillLine = [this](const std::string& who, const std::string& what, const std::string& whom,
-                                         int status) { killLines.push_back(who + "|" + what + "|" + whom + "|" +
-                                                                           std::to_string(status)); };
+                                         int status) {
+            killLines.push_back(who + "|" + what + "|" + whom + "|" + std::to_string(status));
+        };
     }
     // An ability of the peer's, for its own racer, as the peer's client would make it.
     engine::NetView* PeerAbility(const std::string& templateName) {
@@ -102,7 +104,8 @@ protected:
         Ability* found = nullptr;
         Until([&] {
             for (engine::Transform* t : level->transform()->children())
-                if (auto* pv = t->gameObject()->GetComponent<engine::PhotonView>(); pv && pv->viewID() == view->ViewId())
+                if (auto* pv = t->gameObject()->GetComponent<engine::PhotonView>();
+                    pv && pv->viewID() == view->ViewId())
                     found = pv->GetComponent<Ability>();
             return found != nullptr;
         });

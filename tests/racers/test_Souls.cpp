@@ -120,6 +120,7 @@ TEST_F(Souls, ADeathDuringTheArrivalReshootsTheSameSoulAsAnArrival) {
 
 TEST_F(Souls, EachRivalDrawsFromACoreOnceAndNeverTheOwnerOrAStarter) {
     GameController::Instance()->levelSceneid = 2;
+    GameController::Instance()->gameState = GameController::GameState::GAME_PLAY; // trails fly in a race
     CharAvatar* dead = Runner("Dead", {0, 0});
     CharAvatar* rival = Runner("Rival", {0, 0});
     CharAvatar* starter = Runner("Starter", {0, 0});

@@ -8,6 +8,9 @@
 #include "engine/render/Screen.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/racers/abilities/Meteor.h"
 #include "game/racers/abilities/Trap.h"
 
@@ -142,6 +145,37 @@ TEST_F(AbilityPictures, EachAbilityInActionOnTheRoad) {
             }
         EXPECT_GT(differ, 60) << shots[i].file;
     }
+}
+
+// The ten icons of the ability button and the kill feed, each on a dark button as the race menu shows it.
+TEST_F(AbilityPictures, TheTenIconsOnTheirButtons) {
+    engine::Screen::SetResolution(800, 200);
+    engine::GameObject* root = engine::GameObject::Create("Canvas");
+    root->AddComponent<engine::RectTransform>();
+    root->AddComponent<engine::Canvas>();
+    ASSERT_EQ(catalogue->GetAbilitiesCount(), 10);
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = catalogue->GetAbilityName(i);
+        ASSERT_TRUE(catalogue->GetAbilityIco(name)) << name;
+        EXPECT_EQ(catalogue->GetAbilityStatusIco(name), catalogue->GetAbilityIco(name));
+        auto place = [&](const char* what, float size) {
+            engine::GameObject* go = engine::GameObject::Create(what);
+            auto* rt = go->AddComponent<engine::RectTransform>();
+            rt->SetParent(root->transform(), false);
+            rt->SetAnchors({0, 0}, {0, 0});
+            rt->SetSizeDelta({size, size});
+            rt->SetAnchoredPosition({40.0f + 80.0f * static_cast<float>(i), 100.0f});
+            return go->AddComponent<engine::Image>();
+        };
+        engine::Image* back = place("Back", 72.0f);
+        back->sprite = engine::Sprite::Find("Circle");
+        back->color = engine::Color(0.16f, 0.13f, 0.3f);
+        place("Icon", 60.0f)->sprite = catalogue->GetAbilityIco(name);
+    }
+    engine::Canvas::ForceUpdateCanvases();
+    Frames();
+    engine::Texture2D picture = engine::ScreenCapture::CaptureScreenshotAsTexture();
+    EXPECT_TRUE(picture.SavePNG("ability_icons.png"));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "game/racers/CharAvatar.h"
 #include "game/racers/SoulCore.h"
 #include "game/racers/abilities/Ability.h"
+#include "game/racers/abilities/AbilityIcons.h"
 #include "game/racers/abilities/AbilityPickTrail.h"
 #include "game/racers/abilities/AbilitySpawner.h"
 
@@ -31,6 +32,12 @@ void AbilitiesController::Reflect(engine::ClassBuilder<engine::Component>& b) {
 
 void AbilitiesController::AfterInitInstance() {
     if (abilities.empty()) return;
+    // The pictures are drawn in code where the catalogue names none.
+    for (const auto& a : abilities) {
+        if (!a) continue;
+        if (!a->abilityInfo.icon) a->abilityInfo.icon = AbilityIcons::For(a->abilityInfo.name);
+        if (!a->abilityInfo.statusIcon) a->abilityInfo.statusIcon = a->abilityInfo.icon;
+    }
     // Trails hang under the manager, which lives for the whole run.
     auto* trails = gameObject()->AddComponent<AbilityPickTrailPool>();
     abilityPickTrailPool = trails;

@@ -1,7 +1,7 @@
 #include "game/missions/MHitEnemyWith.h"
 
 #include "engine/core/Reflect.h"
-#include "game/missions/ChallengeAbilities.h"
+#include "game/racers/abilities/AbilitiesController.h"
 #include "game/missions/MTextsBySecParram.h"
 
 ENGINE_REGISTER(MHitEnemyWith);
@@ -31,6 +31,6 @@ void MHitEnemyWith::SetSecParram(int v) {
 
 int MHitEnemyWith::GetSecParram() {
     if (secondParram < 0 || static_cast<size_t>(secondParram) >= awailableAbility.size()) return kNoMatch;
-    int id = ChallengeAbilities::GetAbilityID(awailableAbility[static_cast<size_t>(secondParram)]);
+    int id = AbilitiesController::Instance()->GetAbilityID(awailableAbility[static_cast<size_t>(secondParram)]);
     return id < 0 ? kNoMatch : id;
 }

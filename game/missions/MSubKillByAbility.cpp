@@ -3,7 +3,7 @@
 #include "engine/core/Numbers.h"
 #include "engine/core/Reflect.h"
 #include "game/foundation/SmartLogger.h"
-#include "game/missions/ChallengeAbilities.h"
+#include "game/racers/abilities/AbilitiesController.h"
 
 ENGINE_REGISTER(MSubKillByAbility);
 
@@ -15,7 +15,7 @@ void MSubKillByAbility::Build(std::span<MSubTask* const> loaded) {
     MSubTask::Build(loaded);
     vtoStrs.Clear();
     for (const std::string& name : allowedAbility) {
-        int id = ChallengeAbilities::GetAbilityID(name);
+        int id = AbilitiesController::Instance()->GetAbilityID(name);
         if (id < 0) {
             SmartLogger::LogError("MSubKillByAbility " + engine::FormatInt(loadID) + ": no ability \"" + name + "\"");
             continue;
@@ -25,5 +25,5 @@ void MSubKillByAbility::Build(std::span<MSubTask* const> loaded) {
 }
 
 std::string MSubKillByAbility::ConvertVToStr(float v) {
-    return ChallengeAbilities::GetAbilityName(engine::TruncToInt(v));
+    return AbilitiesController::Instance()->GetAbilityName(engine::TruncToInt(v));
 }

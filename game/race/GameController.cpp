@@ -1,4 +1,5 @@
 #include "game/race/GameController.h"
+#include "game/racers/abilities/AbilitiesController.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/ClassInfo.h"
@@ -244,7 +245,7 @@ void GameController::PlayLevel() {
     CancelTimedCalls();
     startLevelTime = engine::Time::time();
     gameState = GameState::GAME_PLAY;
-    // The ability catalogue's clean-up joins here once abilities are part of the race.
+    if (AbilitiesController::IsExist()) AbilitiesController::Instance()->ClearAll();
     StartLoadlevel(LoadSceneSata([this] { AfterlevelLoaded(); }, kLevelRequest, engine::Value(int32_t{levelSceneid})));
     MainCamera* camera = mainCamera.get();
     if (camera) camera->Clear();

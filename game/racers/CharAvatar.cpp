@@ -67,6 +67,9 @@ void CharAvatar::Reflect(engine::ClassBuilder<engine::Component>& b) {
         .Method("EndSlideAction", &CharAvatar::EndSlideAction)
         .Method("ShowEndFromPortal", &CharAvatar::ShowEndFromPortal)
         .Method("EndStartRun", &CharAvatar::EndStartRun);
+    b.Method(SPAW_ABILITY, &CharAvatar::SpawAbility)
+        .Method(ADD_DIE_TO_STATS, &CharAvatar::AddDieToStats)
+        .Method(HIT_ACTION, &CharAvatar::ReciveHitAction);
 }
 
 bool CharAvatar::IsDrivenHere() const {
@@ -290,9 +293,6 @@ void CharAvatar::SetGroundRiched() {
     isOnLiana = false;
     RunAction();
 }
-
-// The shield ability is a child of the racer; abilities fill this in.
-bool CharAvatar::IsShielded() const { return false; }
 
 bool CharAvatar::IsCanBeShotAt() const {
     return !IsShielded() && !isResurecting && characterState != State::IDLE && characterState != State::DIE &&

@@ -3,7 +3,9 @@
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Component.h"
 #include "engine/core/Enum.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Vector3.h"
 #include "game/foundation/SoundController.h"
 #include "game/multiplayer/PhotonLobbyData.h"
@@ -42,6 +44,9 @@ public:
     static constexpr const char* SEND_LOBBY_DATA = "SendLobbyData";
     static constexpr const char* SEND_CHANGING_STATE = "SendChangingState";
     static constexpr const char* RECIVE_SYNC_RESPAWN_POS = "ReciveSyncRespawnPos";
+    static constexpr const char* SPAW_ABILITY = "SpawAbility";
+    static constexpr const char* HIT_ACTION = "HitAction";
+    static constexpr const char* ADD_DIE_TO_STATS = "AddDieToStats";
     static constexpr const char* ENVIROMENT_HOLDER = "Enviroment/EnviromentHolder/";
     static constexpr float kStartX = -5000.0f; // where a new racer waits, far off the road
     static constexpr float kJumpRetryWindow = 0.2f;
@@ -201,8 +206,29 @@ public:
     void SetGroundRiched();
     void RunAction();
     bool IsShielded() const;
-    void HideAbility() {}
-    void ShowAbility() {}
+    // Every ability among the racer's children hides (a dead racer) or shows again.
+    void HideAbility();
+    void ShowAbility();
+    // The running abilities of a kind among the racer's children, and the first of them.
+    template <class T> int HandleAbilityCount() const {
+        int count = 0;
+        for (engine::Transform* child : transform()->children())
+            if (child->gameObject()->GetComponent<T>() && !child->gameObject()->IsDestroyPending()) ++count;
+        return count;
+    }
+    template <class T> T* GetAbility() const {
+        for (engine::Transform* child : transform()->children())
+            if (T* t = child->gameObject()->GetComponent<T>(); t && !child->gameObject()->IsDestroyPending()) return t;
+        return nullptr;
+    }
+    // Receivers of the racer's ability messages. "SpawAbility": the driving client makes the named ability
+    // and uses it at once. "AddDieToStats": every client books the kill (from the victim's or the killer's
+    // driver only). "HitAction": the victim's own client turns it into a death.
+    void SpawAbility(const std::string& abilityName);
+    void AddDieToStats(int killerID, int kills, const std::string& killName);
+    void ReciveHitAction(int deathType, int characterID);
+    // Souls drawn from a rival's soul (the enemy-soul trail pays them).
+    void AddSoulsBySouls(int souls);
 
     // ---- the figure: animator triggers and looks (the racer's body fills these) ----
     void MakeRunAnim();

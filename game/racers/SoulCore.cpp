@@ -8,6 +8,7 @@
 #include "game/race/GameController.h"
 #include "game/racers/CharAvatar.h"
 #include "game/racers/CharSuppColliderData.h"
+#include "game/racers/abilities/AbilitiesController.h"
 
 #include <algorithm>
 
@@ -37,5 +38,5 @@ void SoulCore::OnTriggerEnter2D(engine::Collider2D* other) {
     using State = CharAvatar::CharacterState;
     if (owner->characterState == State::START || racer->characterState == State::START) return;
     if (!GameController::IsExist() || GameController::Instance()->levelSceneid == -1) return;
-    if (pickEnemySoul) pickEnemySoul(this, racer);
+    AbilitiesController::Instance()->PickEnemySoul(this, racer);
 }

@@ -4,7 +4,6 @@
 #include "engine/core/Object.h"
 #include "engine/physics/PhysicsListener.h"
 
-#include <functional>
 #include <vector>
 
 class CharAvatar;
@@ -19,9 +18,6 @@ class SoulCore : public engine::Component, public engine::PhysicsListener {
 public:
     engine::Ref<engine::Renderer> myRenderer;
     std::vector<int> collectedStats; // photonIDs that touched it since it became active
-
-    // What a rival's touch does; the ability framework sets it (the enemy-soul trail).
-    static inline std::function<void(SoulCore* core, CharAvatar* picker)> pickEnemySoul;
 
     int ownerID() const { return ownerID_; }
     // The owner is counted as having touched it, so it never takes its own soul.

@@ -4,7 +4,6 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
-#include "game/missions/ChallengeAbilities.h"
 #include "game/missions/ChallengeScreens.h"
 #include "game/missions/MChallange.h"
 #include "game/missions/MParameter.h"
@@ -48,7 +47,6 @@ protected:
     static void ResetSeams() {
         ChallengeEvents::Reset();
         ChallengeScreens::Reset();
-        ChallengeAbilities::Reset();
         MReward::ResetCache();
     }
 

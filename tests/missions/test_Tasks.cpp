@@ -9,6 +9,8 @@
 #include "game/missions/MRunWithDifferentHair.h"
 #include "game/missions/MRunWithSkinPartTask.h"
 #include "game/missions/MSubTask.h"
+#include "game/racers/abilities/AbilitiesController.h"
+#include "game/racers/abilities/Ability.h"
 
 #include <set>
 
@@ -114,17 +116,16 @@ TEST_F(TasksTest, KillsWithAnAbilityMatchTheCatalogueIdOrNothing) {
         t.awailableAbility = {"Trap", "Gravity Ray", "Meteor Rain"};
     });
     MHitEnemyWith* task = engine::Instantiate(with);
-    // Without a catalogue no ability has an id: nothing matches.
+    // With an empty catalogue no ability has an id: nothing matches.
+    auto* abilities = engine::GameObject::Create("AbilitiesController")->AddComponent<AbilitiesController>();
     task->SetSecParram(1);
     EXPECT_EQ(task->GetSecParram(), MTask::kNoMatch);
 
-    std::vector<std::string> catalogue = {"Flying", "Gravity Ray", "Meteor Rain", "Trap"};
-    ChallengeAbilities::count = [catalogue] { return static_cast<int>(catalogue.size()); };
-    ChallengeAbilities::id = [catalogue](const std::string& n) {
-        for (size_t i = 0; i < catalogue.size(); ++i)
-            if (catalogue[i] == n) return static_cast<int>(i);
-        return -1;
-    };
+    for (const char* name : {"Flying", "Gravity Ray", "Meteor Rain", "Trap"}) {
+        auto* entry = engine::GameObject::CreateTemplate(name)->AddComponent<Ability>();
+        entry->abilityInfo.name = name;
+        abilities->abilities.emplace_back(entry);
+    }
     task->SetSecParram(7); // 7 mod 3
     EXPECT_EQ(task->secondParram, 1);
     EXPECT_EQ(task->GetSecParram(), 1); // "Gravity Ray"

@@ -41,7 +41,6 @@ protected:
         ChallengeEvents::Reset();
         RaceScreen::Reset();
         TapController::useAbility = nullptr;
-        SoulCore::pickEnemySoul = nullptr;
         engine::Physics2D::ResetSettings();
         engine::Physics2D::gravity = {0.0f, 0.0f};
         engine::Random::InitState(engine::Random::kTestSeed);

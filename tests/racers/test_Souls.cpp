@@ -10,6 +10,8 @@
 #include "game/racers/MorphPortal.h"
 #include "game/racers/SoulFly.h"
 #include "game/racers/SoulResurect.h"
+#include "game/racers/abilities/AbilitiesController.h"
+#include "game/racers/abilities/SoulEnemyPickTrail.h"
 
 namespace {
 
@@ -118,6 +120,7 @@ TEST_F(Souls, ADeathDuringTheArrivalReshootsTheSameSoulAsAnArrival) {
 
 TEST_F(Souls, EachRivalDrawsFromACoreOnceAndNeverTheOwnerOrAStarter) {
     GameController::Instance()->levelSceneid = 2;
+    GameController::Instance()->gameState = GameController::GameState::GAME_PLAY; // trails fly in a race
     CharAvatar* dead = Runner("Dead", {0, 0});
     CharAvatar* rival = Runner("Rival", {0, 0});
     CharAvatar* starter = Runner("Starter", {0, 0});
@@ -126,19 +129,26 @@ TEST_F(Souls, EachRivalDrawsFromACoreOnceAndNeverTheOwnerOrAStarter) {
     SoulCore* core = soul->soulCore.get();
     ASSERT_NE(core, nullptr);
     EXPECT_EQ(core->ownerID(), dead->photonID);
-    std::vector<int> draws;
-    SoulCore::pickEnemySoul = [&](SoulCore*, CharAvatar* picker) { draws.push_back(picker->photonID); };
+    // The draws are the enemy-soul trails in flight, by their racer.
+    AbilitiesController* abilities = AbilitiesController::Instance();
+    auto draws = [abilities] {
+        std::vector<int> out;
+        for (engine::Transform* child : abilities->transform()->children())
+            if (auto* trail = child->gameObject()->GetComponent<SoulEnemyPickTrail>(); trail && trail->picker)
+                out.push_back(trail->picker->photonID);
+        return out;
+    };
     auto touch = [&](CharAvatar* who) { core->OnTriggerEnter2D(who->GetComponent<engine::Collider2D>()); };
     touch(dead);
     touch(rival);
     touch(rival);
     touch(starter);
-    EXPECT_EQ(draws, std::vector<int>{rival->photonID});
+    EXPECT_EQ(draws(), std::vector<int>{rival->photonID});
     // Outside a level (the tutorial's -1) nobody draws.
     GameController::Instance()->levelSceneid = -1;
     CharAvatar* other = Runner("Other", {0, 0});
     touch(other);
-    EXPECT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws().size(), 1u);
 }
 
 TEST_F(Souls, APictureOfADeathSoulInFlightAndAnArrivingSoul) {

@@ -1,0 +1,91 @@
+#include "game/racers/abilities/Magnet.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider2D.h"
+#include "game/racers/CharAvatar.h"
+#include "game/racers/abilities/AbilitySync.h"
+#include "game/racers/abilities/AbilitySpawner.h"
+
+ENGINE_REGISTER(Magnet);
+
+using State = CharAvatar::CharacterState;
+
+void Magnet::Reflect(engine::ClassBuilder<engine::Component>& b) {
+    b.Field("effectPosShift", &Magnet::effectPosShift).Field("maxDuration", &Magnet::maxDuration);
+    b.Method("FinalDelete", &Magnet::FinalDelete);
+}
+
+void Magnet::MakeAction() {
+    CharAvatar* o = owner.get();
+    if (!o) {
+        Ability::DestroyMe();
+        return;
+    }
+    time = 0.0f;
+    SetUniformScale(0.0f);
+    Send(AbilitySync::SYNC_START, engine::RpcTarget::All, {engine::Value(o->transform()->position())}, true);
+}
+
+void Magnet::ReciveSyncStart(engine::Vector3 pos) {
+    Ability::ReciveSyncStart(pos);
+    isSyncShoot = true;
+    time = 0.0f;
+    if (IsOwnerLocal()) {
+        PlaySound(0);
+        PlaySound(1);
+    }
+    SetUniformScale(0.0f);
+    CharAvatar* o = owner.get();
+    if (!o) return;
+    transform()->SetPosition(o->transform()->position() + effectPosShift);
+    transform()->SetParent(o->transform(), true);
+    if (o->characterState == State::DIE) HideAbility();
+}
+
+void Magnet::FixedUpdate() {
+    if (!isSyncShoot) {
+        hiding();
+        return;
+    }
+    CharAvatar* o = owner.get();
+    if (!o) {
+        DestroyMe();
+        return;
+    }
+    transform()->SetPosition(o->transform()->position() + effectPosShift);
+    const float s = ScaleX();
+    SetUniformScale(s + (1.0f - s) * 0.175f);
+    time += engine::Time::fixedDeltaTime();
+    if (time >= maxDuration)
+        DestroyMe();
+    else if (time > maxDuration - endblinkDuration)
+        blinking(time, maxDuration);
+    else
+        showing();
+}
+
+void Magnet::DestroyMe() {
+    time = 0.0f;
+    isSyncShoot = false;
+    // In view it fades out first.
+    if (InPlayerView()) {
+        if (!IsInvoking("FinalDelete")) Invoke("FinalDelete", 0.3f);
+        return;
+    }
+    Ability::DestroyMe();
+}
+
+void Magnet::FinalDelete() { Ability::DestroyMe(); }
+
+void Magnet::OnTriggerEnter2D(engine::Collider2D* other) {
+    CharAvatar* o = owner.get();
+    if (!o || o->characterState == State::DIE || !other) return;
+    engine::GameObject* touched = other->gameObject();
+    if (followCoin && followCoin(touched, o)) return;
+    auto* spawner = touched->GetComponent<AbilitySpawner>();
+    if (!spawner || !collectedSpawners.insert(spawner->GetInstanceID()).second) return;
+    spawner->PickMe(o);
+}

@@ -39,6 +39,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -54,7 +56,13 @@ void Frames(int n) {
 class MenusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("RUNNER_DATA_DIR", ::testing::TempDir().c_str(), 1);
+        // A fresh store per run: the shared temporary folder keeps what other runs saved.
+        const std::filesystem::path dir =
+            std::filesystem::path(::testing::TempDir()) / ("menus-" + std::to_string(::getpid()));
+        engine::PlayerPrefs::Close();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        ::setenv("RUNNER_DATA_DIR", dir.c_str(), 1);
         testsupport::ResetGameWorldQuietly();
         AbstractMenu::ClearRegistry();
         MenuHooks::Reset();

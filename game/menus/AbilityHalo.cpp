@@ -10,7 +10,9 @@
 ENGINE_REGISTER(AbilityHalo);
 
 void AbilityHalo::Reflect(engine::ClassBuilder<engine::Component>& b) {
-    b.Field("startSize", &AbilityHalo::startSize).Field("sizeToScale", &AbilityHalo::sizeToScale).Field("spin", &AbilityHalo::spin);
+    b.Field("startSize", &AbilityHalo::startSize)
+        .Field("sizeToScale", &AbilityHalo::sizeToScale)
+        .Field("spin", &AbilityHalo::spin);
 }
 
 void AbilityHalo::LateUpdate() {

@@ -59,7 +59,8 @@ void AllAvatarRoadPlane::CreateAvatar(CharAvatar* avatar) {
     if (avatar->isLocalPlayer) {
         marker->SetLocalScale({-1.0f, 1.0f, 1.0f});
         if (child)
-            if (auto* rt = child->gameObject()->GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition({0, -65});
+            if (auto* rt = child->gameObject()->GetComponent<engine::RectTransform>())
+                rt->SetAnchoredPosition({0, -65});
     } else {
         marker->SetLocalScale({-s.x, s.y, s.z});
         marker->SetAsFirstSibling();

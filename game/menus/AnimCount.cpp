@@ -66,8 +66,8 @@ void AnimCount::Step() {
         const int before = fromValue;
         const bool up = toValue > fromValue;
         if (simpleCounter <= 0.0f) {
-            const float v = static_cast<float>(fromValue) +
-                            static_cast<float>(toValue - fromValue) * engine::Mathf::Clamp01(f);
+            const float v =
+                static_cast<float>(fromValue) + static_cast<float>(toValue - fromValue) * engine::Mathf::Clamp01(f);
             fromValue = up ? engine::Mathf::CeilToInt(v) : engine::Mathf::FloorToInt(v);
         } else if (time > 0.0f) {
             const double k = time / simpleCounter;
@@ -94,9 +94,16 @@ void AnimCount::Tick() {
     if (!SoundController::IsExist()) return;
     SoundController* sound = SoundController::Instance();
     switch (soundType) {
-    case SoundType::SOUND_TYPE_TROPHY: sound->PlayBonusSound(SoundController::TROPHY); break;
-    case SoundType::SOUND_TYPE_GEMS: sound->PlayBonusSound(SoundController::GEMS); break;
-    case SoundType::SOUND_TYPE_COIN: sound->PlayCoinSound(); break;
-    case SoundType::SOUND_TYPE_LEVEL: break;
+    case SoundType::SOUND_TYPE_TROPHY:
+        sound->PlayBonusSound(SoundController::TROPHY);
+        break;
+    case SoundType::SOUND_TYPE_GEMS:
+        sound->PlayBonusSound(SoundController::GEMS);
+        break;
+    case SoundType::SOUND_TYPE_COIN:
+        sound->PlayCoinSound();
+        break;
+    case SoundType::SOUND_TYPE_LEVEL:
+        break;
     }
 }

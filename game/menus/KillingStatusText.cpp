@@ -26,7 +26,9 @@ void KillingStatusText::Reflect(engine::ClassBuilder<engine::Component>& b) {
 
 namespace {
 
-engine::RectTransform* Rt(engine::Component* c) { return c ? c->gameObject()->GetComponent<engine::RectTransform>() : nullptr; }
+engine::RectTransform* Rt(engine::Component* c) {
+    return c ? c->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+}
 
 void SetX(engine::RectTransform* rt, float x) {
     if (rt) rt->SetAnchoredPosition({x, rt->anchoredPosition().y});

@@ -195,7 +195,8 @@ void BuildBottomBand(GameMenu* menu, Transform* r) {
     SoftShadow(faceImg, 5.0f, 12.0f, 0.45f);
     Pic(Centered("Ring", face, {150, 150}), "Ring", Color(1, 1, 1, 0.85f));
     Pic(Centered("Inner", face, {118, 118}), "Circle", Hex("#7A5CFF"));
-    Pic(Node("Shine", face, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {84, 34}, {0, 30}), "Pill", Color(1, 1, 1, 0.14f));
+    Pic(Node("Shine", face, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {84, 34}, {0, 30}), "Pill",
+        Color(1, 1, 1, 0.14f));
     RectTransform* iconRt = Centered("Icon", face, {96, 96});
     Image* icon = Img(iconRt, "Bolt", Color::white, Image::Type::Simple, true);
     icon->SetEnabled(false);
@@ -213,13 +214,14 @@ void BuildBottomBand(GameMenu* menu, Transform* r) {
     menu->jumps = {Sprite::Find("JumpDouble"), Sprite::Find("Jump")};
 }
 
-AnimCount* CountRow(Transform* rows, const char* name, float y, const char* icon, Color accent, AnimCount::SoundType type) {
+AnimCount* CountRow(Transform* rows, const char* name, float y, const char* icon, Color accent,
+                    AnimCount::SoundType type) {
     RectTransform* row = Node(name, rows, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {380, 70}, {0, y});
     Image* pill = Img(row, "Pill", Hex("#EEF0F8"), Image::Type::Sliced, false);
     SoftShadow(pill, 2.0f, 6.0f, 0.2f);
     Pic(Node("Icon", row, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {74, 74}, {34, 2}), icon);
-    Text* value = Plain(Node("Value", row, {0, 0}, {1, 1}, {0, 0.5f}, {-170, 0}, {80, 0}), "0", 38, kInk,
-                        TextAnchor::MiddleLeft);
+    Text* value =
+        Plain(Node("Value", row, {0, 0}, {1, 1}, {0, 0.5f}, {-170, 0}, {80, 0}), "0", 38, kInk, TextAnchor::MiddleLeft);
     RectTransform* plusRt = Node("UnCount", row, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {110, 46}, {-14, 0});
     plusRt->gameObject()->AddComponent<CanvasGroup>();
     Img(plusRt, "Pill", accent, Image::Type::Sliced, false);
@@ -309,8 +311,8 @@ StatFinPanel* FinishRowTemplate() {
     SoftShadow(row->plane.get(), 2.0f, 6.0f, 0.3f);
     row->placeNumber = Plain(Node("Place", rt, {0, 0}, {0, 1}, {0, 0.5f}, {40, 0}, {14, 0}), "1", 30, Color::white,
                              TextAnchor::MiddleRight);
-    row->placeSufix = Plain(Node("Suffix", rt, {0, 0}, {0, 1}, {0, 0.5f}, {30, -14}, {56, 4}), "st", 16,
-                            Color::white, TextAnchor::MiddleLeft);
+    row->placeSufix = Plain(Node("Suffix", rt, {0, 0}, {0, 1}, {0, 0.5f}, {30, -14}, {56, 4}), "st", 16, Color::white,
+                            TextAnchor::MiddleLeft);
     Pic(Node("KillIcon", rt, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {30, 30}, {104, 0}), "Sword");
     row->kills = Plain(Node("Kills", rt, {0, 0}, {0, 1}, {0, 0.5f}, {40, 0}, {122, 0}), "0", 22, Color::white,
                        TextAnchor::MiddleLeft);
@@ -435,7 +437,8 @@ TutorShow* BuildTutorShow() {
     // The jump is a touch on the right two thirds: the veil covers the ability third.
     Shade(jump, root, "MaskLeft", {0, 0}, {0, 1}, {0, 0}, {430, 0});
     jump->imageCircle = Ring(root, {0.5f, 0.5f}, {300, -60}, 120);
-    Pic(Node("Hand", jump->imageCircle.get(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {70, 70}, {0, 0}), "JumpDouble");
+    Pic(Node("Hand", jump->imageCircle.get(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {70, 70}, {0, 0}),
+        "JumpDouble");
     jump->text = Bubble(root, {0.5f, 0.5f}, {300, 130}, {460, 110}, 0, true);
     Catcher(root, {0, 0}, {1, 1}, {430, 0}, {0, 0}, "OnJump");
     show->hinterPrefabJump = jump;
@@ -462,15 +465,15 @@ ScoreCollectHolder* BuildScoreHolder(Transform* parent) {
     RectTransform* total = Node("Total", rt, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {440, 84}, {0, -90});
     Img(total, "Pill", Hex("#2A1A6B"), Image::Type::Sliced, false);
     Pic(Node("Star", total, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {76, 76}, {44, 2}), "Star");
-    holder->scoreText = Label(Node("Score", total, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-90, 0}, {30, 0}), "", 44,
-                              Color::white);
+    holder->scoreText =
+        Label(Node("Score", total, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-90, 0}, {30, 0}), "", 44, Color::white);
     TextShadow(holder->scoreText.get());
 
     RectTransform* step = Node("Step", rt, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {360, 64}, {0, -180});
     Img(step, "Pill", Hex("#E9ECF5"), Image::Type::Sliced, false);
     holder->imageBonus = Pic(Node("Picture", step, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {62, 62}, {34, 2}), "Soul");
-    holder->animScoreText = Plain(Node("Label", step, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-80, 0}, {30, 0}), "", 30,
-                                  Hex("#5B3FD1"));
+    holder->animScoreText =
+        Plain(Node("Label", step, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-80, 0}, {30, 0}), "", 30, Hex("#5B3FD1"));
     auto* stepAnimator = step->gameObject()->AddComponent<Animator>();
     stepAnimator->SetController(AnimatorController::Load("Animators/RaceScreen/ScoreStep"));
     holder->stepAnimator = stepAnimator;

@@ -104,12 +104,24 @@ void ScoreCollectHolder::showNextAnim() {
     const PlayerInfo::FinishData& r = Result();
     auto label = [](int value, const char* key) { return "+" + std::to_string(value) + " " + Tr(key); };
     switch (scoreStep) {
-    case 0: animScoreText->SetText(label(r.souls, "Souls")); break;
-    case 1: animScoreText->SetText(label(r.gems, "Gems")); break;
-    case 2: animScoreText->SetText(label(r.kills, "Kills")); break;
-    case 3: animScoreText->SetText(label(r.finishPlace, "finishPlace")); break;
-    case 4: animScoreText->SetText(label(RaceScore::TimeBonus(r.timeMilis), "finishTime")); break;
-    default: animScoreText->SetText(""); break;
+    case 0:
+        animScoreText->SetText(label(r.souls, "Souls"));
+        break;
+    case 1:
+        animScoreText->SetText(label(r.gems, "Gems"));
+        break;
+    case 2:
+        animScoreText->SetText(label(r.kills, "Kills"));
+        break;
+    case 3:
+        animScoreText->SetText(label(r.finishPlace, "finishPlace"));
+        break;
+    case 4:
+        animScoreText->SetText(label(RaceScore::TimeBonus(r.timeMilis), "finishTime"));
+        break;
+    default:
+        animScoreText->SetText("");
+        break;
     }
 }
 

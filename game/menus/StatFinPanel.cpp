@@ -25,11 +25,16 @@ void StatFinPanel::Reflect(engine::ClassBuilder<engine::Component>& b) {
 
 std::string StatFinPanel::PlaceSuffix(int place) {
     switch (place) {
-    case 1: return "st";
-    case 2: return "nd";
-    case 3: return "rd";
-    case 4: return "th";
-    default: return "";
+    case 1:
+        return "st";
+    case 2:
+        return "nd";
+    case 3:
+        return "rd";
+    case 4:
+        return "th";
+    default:
+        return "";
     }
 }
 

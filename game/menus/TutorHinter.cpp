@@ -47,8 +47,7 @@ void TutorHinter::Show(const std::string& key, float showDuration, bool showMask
             if (mask) mask->SetActive(false);
     SetAlpha(0.0f);
     duration = showDuration;
-    if (text)
-        text->SetText(LocalizationController::IsExist() ? LocalizationController::Instance()->GetStr(key) : key);
+    if (text) text->SetText(LocalizationController::IsExist() ? LocalizationController::Instance()->GetStr(key) : key);
     slowDown = type != MoveUpType::NONE;
 }
 
@@ -74,8 +73,8 @@ void TutorHinter::OnAbility() {
 }
 
 void TutorHinter::Update() {
-    const bool playing = GameController::IsExist() &&
-                         GameController::Instance()->gameState == GameController::GameState::GAME_PLAY;
+    const bool playing =
+        GameController::IsExist() && GameController::Instance()->gameState == GameController::GameState::GAME_PLAY;
     if (!playing) {
         engine::Object::Destroy(gameObject());
         return;

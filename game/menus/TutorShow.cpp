@@ -18,8 +18,8 @@ void TutorShow::Reflect(engine::ClassBuilder<engine::Component>& b) {
 }
 
 void TutorShow::AfterInitInstance() {
-    RaceScreen::showTutorial = [](RaceScreen::TutorType type, const std::string& text, float duration,
-                                  bool showMask, RaceScreen::MoveUpType moveUpType) {
+    RaceScreen::showTutorial = [](RaceScreen::TutorType type, const std::string& text, float duration, bool showMask,
+                                  RaceScreen::MoveUpType moveUpType) {
         if (TutorShow::IsExist())
             TutorShow::Instance()->ShowTutorial(static_cast<Type>(type), text, duration, showMask, moveUpType);
     };

@@ -21,11 +21,10 @@ public:
 
     engine::Ref<TutorHinter> hinterPrefab, hinterPrefabJump, hinterPrefabAbility;
     std::vector<engine::Ref<TutorHinter>> activeHinters; // used as a set: each bubble once
-    std::optional<std::string> lastText; // none on creation
+    std::optional<std::string> lastText;                 // none on creation
 
     // None when the type has no template.
-    TutorHinter* ShowTutorial(Type type, const std::string& text, float duration, bool showMask,
-                              MoveUpType moveUpType);
+    TutorHinter* ShowTutorial(Type type, const std::string& text, float duration, bool showMask, MoveUpType moveUpType);
     bool IsHinter() const { return !activeHinters.empty(); }
     void RemoveHinter(TutorHinter* tutorHinter);
     void clear() { lastText.reset(); }

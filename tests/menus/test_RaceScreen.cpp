@@ -33,11 +33,18 @@ TEST_F(RaceScreenTest, RollIndexAvoidsTheLastTwoAndCopesWithSmallCatalogues) {
         int n, random, prev, prevprev, want;
     };
     const Case cases[] = {
-        {6, 4, 4, 2, 5}, {6, 2, 4, 2, 3}, {6, 5, 4, 2, 5}, {6, 3, 3, 4, 5}, {6, 0, -1, -1, 0},
+        {6, 4, 4, 2, 5},
+        {6, 2, 4, 2, 3},
+        {6, 5, 4, 2, 5},
+        {6, 3, 3, 4, 5},
+        {6, 0, -1, -1, 0},
         // Two abilities: none differs from both of the last two, so not the last one.
-        {2, 0, 0, 1, 1}, {2, 1, 1, 0, 0}, {2, 1, 0, -1, 1},
+        {2, 0, 0, 1, 1},
+        {2, 1, 1, 0, 0},
+        {2, 1, 0, -1, 1},
         // One ability: it is the only one to show.
-        {1, 0, 0, -1, 0}, {1, 0, 0, 0, 0},
+        {1, 0, 0, -1, 0},
+        {1, 0, 0, 0, 0},
         {0, 0, -1, -1, -1}, // nothing to show
     };
     for (const Case& c : cases)
@@ -204,6 +211,27 @@ TEST_F(RaceScreenTest, FinishPanelOpensOnceAndCountsTheTrophiesDownToZero) {
     EXPECT_FALSE(trophies->transform()->GetChild(1)->gameObject()->activeSelf());
 }
 
+// The finish order is read only as the master's list of ids; the log names the racers it finds.
+TEST_F(RaceScreenTest, FinishOrderIsReadOnlyAsAListOfIds) {
+    EnterOfflineRoom();
+    GameMenu* menu = MakeMenu();
+    CharAvatar* me = Me();
+    Level* level = MakeLevel();
+    GameController::Instance()->SetLevel(level);
+    level->placeFinalFix = {me->photonID};
+    NetClient& net = NetClient::Main();
+    for (Value bad : {Value(int32_t{3}), Value(std::string("1,2")), Value(std::vector<float>{1.0f, 2.0f})}) {
+        net.SetRoomProperties({{PhotonController::kFinishProperty, bad}});
+        net.Service();
+        menu->showDebugNetworkFinishPlace();
+        EXPECT_EQ(level->placeFinalFix, std::vector<int>{me->photonID}) << "not a list of ids: no order";
+    }
+    net.SetRoomProperties({{PhotonController::kFinishProperty, Value(std::vector<int32_t>{me->photonID, 424242})}});
+    net.Service();
+    menu->showDebugNetworkFinishPlace(); // an id that is not in the roster is passed over
+    EXPECT_EQ(level->placeFinalFix, std::vector<int>{me->photonID}) << "the master keeps its own order";
+}
+
 TEST_F(RaceScreenTest, ToFinishMenuHidesTheBandsThenLeavesForTheEndScreen) {
     GameObject* guiGo = GameObject::Create("GUI");
     guiGo->AddComponent<GUIController>();
@@ -320,7 +348,9 @@ TEST_F(RaceScreenTest, CountUpsLandExactly) {
         int thresholdSetting;
         float done; // seconds after enabling by which the count has landed
     };
-    const Case cases[] = {{0, 1000, 0.0f, 8, 2.0f}, {10, 0, 0.0f, 8, 2.0f}, {0, 5, 0.1f, 8, 1.05f},
+    const Case cases[] = {{0, 1000, 0.0f, 8, 2.0f},
+                          {10, 0, 0.0f, 8, 2.0f},
+                          {0, 5, 0.1f, 8, 1.05f},
                           {0, 50, 0.0f, 0, 2.0f}}; // a threshold of 0 counts as 1
     for (const Case& c : cases) {
         GameObject* go = GameObject::Create("Count");
@@ -373,7 +403,8 @@ TEST_F(RaceScreenTest, SixQuickKillsFadeTheFifthAndSixth) {
     EXPECT_NEAR(first->myRectTransform->anchoredPosition().y, feed->yStep * 5 - 12.0f, 1.0f) << "sinks as it fades";
     RunUntil(Time::time() + 1.8f);
     int active = 0;
-    for (int i = 0; i < feed->transform()->childCount(); ++i) active += feed->transform()->GetChild(i)->gameObject()->activeSelf();
+    for (int i = 0; i < feed->transform()->childCount(); ++i)
+        active += feed->transform()->GetChild(i)->gameObject()->activeSelf();
     EXPECT_EQ(active, 0) << "all back in the pool after 5.55 s";
 
     // No killer, no icon: the arrow and the (empty) killer's name still sit to the left.
@@ -386,6 +417,11 @@ TEST_F(RaceScreenTest, SixQuickKillsFadeTheFifthAndSixth) {
     EXPECT_LT(x(line->killIco.get()), x(line->arrowIco.get()));
     EXPECT_LT(x(line->arrowIco.get()), x(line->who.get()));
     EXPECT_EQ(line->plane->color, line->statusColors[0]);
+    EXPECT_FALSE(line->who->supportRichText) << "other players' names show as written";
+    EXPECT_FALSE(line->shooter->supportRichText);
+    RaceScreen::AddKillLine("Fay", "A0", "Gus", 7); // a status out of range: logged, shown as another's kill
+    EXPECT_EQ(feed->bundles.front()->plane->color, feed->bundles.front()->statusColors[1]);
+    EXPECT_TRUE(Log::Contains("kill status 7"));
     feed->gameObject()->SetActive(false);
     feed->gameObject()->SetActive(true);
     EXPECT_FALSE(line->gameObject()->activeSelf()) << "disabling and enabling clears the feed";
@@ -451,8 +487,8 @@ TEST_F(TutorTest, SlowMotionEasesDownAndIsRestoredWhenTheRaceEnds) {
 }
 
 TEST_F(TutorTest, AnAbilityBubbleEndsWhenTheAbilityIsUsedElsewhere) {
-    TutorHinter* bubble =
-        show->ShowTutorial(TutorShow::Type::ABILITY, "TUTOR_ABILITY", 5.0f, true, TutorShow::MoveUpType::BY_PRESS_ABILITY);
+    TutorHinter* bubble = show->ShowTutorial(TutorShow::Type::ABILITY, "TUTOR_ABILITY", 5.0f, true,
+                                             TutorShow::MoveUpType::BY_PRESS_ABILITY);
     Frames(10);
     EXPECT_TRUE(bubble->slowDown);
     menu->UseAbility(); // a touch in the left third

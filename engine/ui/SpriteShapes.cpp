@@ -400,6 +400,65 @@ void PaintBolt(Geometry& g, const Rect& r, const SpritePaint& p) {
              Rgb(1.0f, 0.82f, 0.12f));
 }
 
+// ---- the race screen's icons ----
+
+// One chevron up: one jump left.
+void PaintJump(Geometry& g, const Rect& r, const SpritePaint& p) {
+    Pen pen{Square(r), p, g};
+    pen.Line({{0.22f, 0.38f}, {0.50f, 0.68f}, {0.78f, 0.38f}}, 0.16f, Color::white);
+}
+
+// Two chevrons up: both jumps left.
+void PaintJumpDouble(Geometry& g, const Rect& r, const SpritePaint& p) {
+    Pen pen{Square(r), p, g};
+    pen.Line({{0.22f, 0.26f}, {0.50f, 0.52f}, {0.78f, 0.26f}}, 0.14f, Color::white);
+    pen.Line({{0.22f, 0.52f}, {0.50f, 0.78f}, {0.78f, 0.52f}}, 0.14f, Color::white);
+}
+
+void PaintSkull(Geometry& g, const Rect& r, const SpritePaint& p) {
+    Pen pen{Square(r), p, g};
+    const Color bone = Rgb(0.95f, 0.95f, 0.97f), dark = Rgb(0.18f, 0.16f, 0.24f);
+    pen.Circle(0.5f, 0.56f, 0.33f, bone);
+    pen.Round(0.32f, 0.14f, 0.68f, 0.40f, 0.06f, Flat(bone));
+    pen.Circle(0.37f, 0.55f, 0.09f, dark);
+    pen.Circle(0.63f, 0.55f, 0.09f, dark);
+    pen.Poly({{0.5f, 0.44f}, {0.45f, 0.34f}, {0.55f, 0.34f}}, dark);
+    pen.Line({{0.42f, 0.15f}, {0.42f, 0.25f}}, 0.035f, dark);
+    pen.Line({{0.58f, 0.15f}, {0.58f, 0.25f}}, 0.035f, dark);
+}
+
+void PaintSword(Geometry& g, const Rect& r, const SpritePaint& p) {
+    Pen pen{Square(r), p, g};
+    pen.Poly({{0.80f, 0.86f}, {0.86f, 0.80f}, {0.42f, 0.34f}, {0.34f, 0.42f}}, Rgb(0.86f, 0.90f, 0.96f));
+    pen.Line({{0.26f, 0.44f}, {0.44f, 0.26f}}, 0.07f, Rgb(1.0f, 0.76f, 0.18f));
+    pen.Line({{0.36f, 0.36f}, {0.18f, 0.18f}}, 0.08f, Rgb(0.55f, 0.32f, 0.16f));
+    pen.Circle(0.16f, 0.16f, 0.05f, Rgb(1.0f, 0.76f, 0.18f));
+}
+
+void PaintClock(Geometry& g, const Rect& r, const SpritePaint& p) {
+    Pen pen{Square(r), p, g};
+    pen.Circle(0.5f, 0.5f, 0.40f, Color::white);
+    pen.Ring(0.5f, 0.5f, 0.40f, 0.07f, Rgb(0.30f, 0.70f, 1.0f));
+    pen.Line({{0.5f, 0.5f}, {0.5f, 0.74f}}, 0.07f, Rgb(0.18f, 0.16f, 0.24f));
+    pen.Line({{0.5f, 0.5f}, {0.66f, 0.42f}}, 0.07f, Rgb(0.18f, 0.16f, 0.24f));
+}
+
+void PaintPause(Geometry& g, const Rect& r, const SpritePaint& p) {
+    Pen pen{Square(r), p, g};
+    pen.Round(0.26f, 0.20f, 0.42f, 0.80f, 0.05f, Flat(Color::white));
+    pen.Round(0.58f, 0.20f, 0.74f, 0.80f, 0.05f, Flat(Color::white));
+}
+
+// A racer's face on the progress strip: a round head with eyes, tinted by the image.
+void PaintRacerHead(Geometry& g, const Rect& r, const SpritePaint& p) {
+    Pen pen{Square(r), p, g};
+    pen.Circle(0.5f, 0.5f, 0.46f, Rgb(0.16f, 0.14f, 0.28f));
+    pen.Circle(0.5f, 0.5f, 0.39f, Rgb(1.0f, 0.86f, 0.70f));
+    pen.Circle(0.62f, 0.55f, 0.06f, Rgb(0.16f, 0.14f, 0.28f));
+    pen.Circle(0.38f, 0.55f, 0.06f, Rgb(0.16f, 0.14f, 0.28f));
+    pen.Line({{0.40f, 0.34f}, {0.50f, 0.30f}, {0.60f, 0.34f}}, 0.05f, Rgb(0.16f, 0.14f, 0.28f));
+}
+
 std::shared_ptr<Sprite> Icon(const char* name, Sprite::Painter painter, Sprite::OutlineFn outline = {}) {
     auto s = Sprite::Drawn(name, {64.0f, 64.0f}, 0.0f, std::move(painter), std::move(outline));
     s->keepsAspect = true;
@@ -448,6 +507,13 @@ void RegisterDrawnSprites(std::vector<std::shared_ptr<Sprite>>& out) {
     out.push_back(Icon("Gear", PaintGear));
     out.push_back(Icon("Video", PaintVideo));
     out.push_back(Icon("Bolt", PaintBolt));
+    out.push_back(Icon("Jump", PaintJump));
+    out.push_back(Icon("JumpDouble", PaintJumpDouble));
+    out.push_back(Icon("Skull", PaintSkull));
+    out.push_back(Icon("Sword", PaintSword));
+    out.push_back(Icon("Clock", PaintClock));
+    out.push_back(Icon("Pause", PaintPause));
+    out.push_back(Icon("RacerHead", PaintRacerHead));
 }
 
 } // namespace engine::detail

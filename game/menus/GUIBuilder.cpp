@@ -15,10 +15,12 @@
 #include "game/menus/BaseButton.h"
 #include "game/menus/BaseDownMenu.h"
 #include "game/menus/CharacterMenu.h"
+#include "game/menus/GameMenu.h"
 #include "game/menus/GUIController.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MenuLook.h"
 #include "game/menus/MiscMenu.h"
+#include "game/menus/RaceScreenBuilder.h"
 #include "game/menus/TouchLocalController.h"
 
 using namespace engine;
@@ -387,9 +389,10 @@ void GUIBuilder::Awake() {
     gui->menus = {
         main,
         Shell(AbstractMenu::MenuListID::LOBBY, "LobbyMenu", "MENU_LOBBY", Hex("#3FA0FF"), Hex("#1B2A7A")),
-        Shell(AbstractMenu::MenuListID::GAME, "GameMenu", "MENU_GAME", Hex("#5BC8FF"), Hex("#2451A8")),
+        racescreen::BuildGameMenu(),
         Shell(AbstractMenu::MenuListID::END, "EndMenu", "MENU_END", Hex("#8E5BFF"), Hex("#2A1A6B")),
         Shell(AbstractMenu::MenuListID::LOBBY_ROOM, "LobbyRoomMenu", "MENU_LOBBY_ROOM", Hex("#4FD1A5"), Hex("#14506A")),
         Shell(AbstractMenu::MenuListID::SHARE, "ShareMenu", "MENU_SHARE", Hex("#FF7BD5"), Hex("#5B1F7A"))};
     guiGo->SetActive(true);
+    racescreen::BuildTutorShow();
 }

@@ -5,6 +5,7 @@
 #include "tests/multiplayer/MultiplayerFixture.h"
 #include "tests/net/NetTestSupport.h"
 
+#include "game/profile/AvatarController.h"
 #include "game/racers/abilities/AbilitiesController.h"
 #include "game/racers/abilities/Ability.h"
 #include "game/racers/abilities/AbilitySpawner.h"
@@ -72,7 +73,7 @@ protected:
         mine = g.photon->myAvatar.get();
         peerActor = peer.client.LocalPlayer().actor;
         peerRacer =
-            peer.client.Instantiate(GameController::kRacerTemplate, {}, {}, 0, CharAvatar::CreationData(1, false));
+            peer.client.Instantiate(AvatarController::Main()->GenAvatarPath(1), {}, {}, 0, CharAvatar::CreationData(false));
         ASSERT_NE(peerRacer, nullptr);
         ASSERT_TRUE(Until([&] { return g.photon->GetAvatarByPhotonID(peerActor) != nullptr; }));
         copy = g.photon->GetAvatarByPhotonID(peerActor);

@@ -11,6 +11,7 @@
 #include "game/multiplayer/NetworkTest.h"
 #include "game/profile/PlayerInfo.h"
 #include "game/profile/ProfileHooks.h"
+#include "game/race/CoinController.h"
 #include "game/race/GameController.h"
 #include "game/race/Level.h"
 #include "game/racers/CharAvatar.h"
@@ -193,7 +194,8 @@ void PhotonController::OnPlayerLeft(const engine::NetPlayer&) {
 
 void PhotonController::OnDisconnected(int32_t) {
     ClearData();
-    // The connection-status overlay and the coins come with the menus and the race.
+    // The connection-status overlay comes with the menus.
+    if (CoinController::IsExist()) CoinController::Instance()->ClearAllCoin();
     CancelInvoke();
     if (!offlineMode() && !stayInLobbyWhileDisconnect)
         if (GameController* game = GameController::Instance()) game->ToMainMenu();

@@ -8,7 +8,9 @@
 #include "game/foundation/PrefabRef.h"
 #include "game/foundation/PseodoRandom.h"
 #include "game/foundation/SmartLogger.h"
+#include "game/race/CoinController.h"
 #include "game/race/EnvPoolHolder.h"
+#include "game/race/EnvSyncSpawner.h"
 #include "game/race/FinishBlock.h"
 #include "game/race/GameController.h"
 #include "game/race/Level.h"
@@ -44,7 +46,9 @@ void RoadGenerator::Reflect(engine::ClassBuilder<engine::Component>& b) {
 }
 
 void RoadGenerator::Awake() {
-    // Coins (their pools) and the networked-object counter are reset here once they exist.
+    // The networked-object counter is reset here once networked road objects exist.
+    EnvSyncSpawner::ClearCounter();
+    CoinController::Instance()->ClearAllCoin();
     EnvPoolHolder::Instance()->Clear();
     isEndRich = false;
     roadPoolHolder = engine::GameObject::Create("RoadPoolHolder", transform());

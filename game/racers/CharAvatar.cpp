@@ -25,6 +25,7 @@
 #include "game/race/Level.h"
 #include "game/race/MainCamera.h"
 #include "game/racers/CharMesh.h"
+#include "game/racers/CharPanel.h"
 #include "game/racers/FinishHooks.h"
 #include "game/racers/RagDoll.h"
 #include "game/racers/SoulFly.h"
@@ -63,6 +64,7 @@ void CharAvatar::Reflect(engine::ClassBuilder<engine::Component>& b) {
     b.Method(SEND_LOBBY_DATA, &CharAvatar::SendLobbyData)
         .Method(SEND_CHANGING_STATE, &CharAvatar::SendChangingState)
         .Method(RECIVE_SYNC_RESPAWN_POS, &CharAvatar::ReciveSyncRespawnPos)
+        .Method(SPAW_ENV, &CharAvatar::SpawEnv)
         .Method("EndSlideAction", &CharAvatar::EndSlideAction)
         .Method("ShowEndFromPortal", &CharAvatar::ShowEndFromPortal)
         .Method("EndStartRun", &CharAvatar::EndStartRun);
@@ -630,7 +632,6 @@ void CharAvatar::DisableDoll() {
     if (!ragDoll) ragDoll = GetComponentInChildren<RagDoll>(true);
     if (RagDoll* doll = ragDoll.get()) doll->DisableDoll();
 }
-void CharAvatar::ShowNamePanel(bool) {}
 
 engine::ValueList CharAvatar::CreationData(int characterID, bool bot) {
     return {engine::Value(int32_t{characterID}), engine::Value(bot)};
@@ -658,6 +659,7 @@ void CharAvatar::Awake() {
         if (!myAnimator)
             if (auto* animator = child->gameObject()->GetComponent<engine::Animator>()) myAnimator = animator;
     posSync = GetComponent<SyncAbstract>();
+    MakeCharPanel();
     finishPlace = -1;
     lastStateDuration = 0.0f;
     characterState = State::IDLE;
@@ -685,6 +687,9 @@ void CharAvatar::Awake() {
         isLocalPlayer = !isBot;
     }
     photonLobbyData.characterID = skinCharacterID;
+    if (CharPanel* panel = charPanel.get())
+        if (GameController* game = GameController::IsExist() ? GameController::Instance() : nullptr)
+            panel->FixPosByParentScale(game->scaleCharacterFactor);
     PhotonController* controller = PhotonController::Instance();
     if (controller) transform()->SetParent(controller->transform(), true);
     transform()->SetPosition({kStartX, 0.0f, 0.0f});
@@ -715,8 +720,9 @@ void CharAvatar::Start() {
 }
 
 void CharAvatar::OnDestroy() {
-    // The finisher's stand-in on its finish place comes with the racer's finish.
-    if (PhotonController::IsExist()) PhotonController::Instance()->RemovePlayer(this);
+    if (!PhotonController::IsExist()) return;
+    PhotonController::Instance()->RemovePlayer(this);
+    ReplaceByBotCopy();
 }
 
 void CharAvatar::SendLobbyData(int deviceName, const std::string& userNameText, int color, int characterID, int trophy,
@@ -749,6 +755,8 @@ void CharAvatar::UsePhotonLobbyData() {
     skinCharacterID = photonLobbyData.characterID;
     wornParts = photonLobbyData.skinParts;
     if (buildFigure && (changed || !charMesh)) MakeFigure();
+    if (startAsSoul)
+        if (CharPanel* panel = charPanel.get()) panel->SetInfo(photonLobbyData, isLocalPlayer);
 }
 
 void CharAvatar::MakeFigure() {
@@ -773,26 +781,6 @@ void CharAvatar::MakeFigure() {
     }
     for (int32_t part : wornParts)
         wardrobe->LoadSkinPartOnCharacter(character, mesh, part, nullptr, engine::SkinQuality::Bone2, true);
-}
-
-engine::ValueList CharAvatar::GetFinishArrayInfo() const {
-    return {engine::Value(int32_t{photonID}),   engine::Value(int32_t{Souls}),      engine::Value(int32_t{Gemss}),
-            engine::Value(int32_t{totalKills}), engine::Value(int32_t{totalDeath}), engine::Value(raceTime)};
-}
-
-void CharAvatar::SetFinishData(int souls, int gems, int deaths, int kills, float time) {
-    Souls = souls;
-    Gemss = gems;
-    totalDeath = deaths;
-    totalKills = kills;
-    raceTime = time;
-    hasFinishData = true;
-    // The local racer's score goes to the league board, except after private rooms and bots-only races.
-    if (isLocalPlayer) {
-        PhotonController* photon = PhotonController::IsExist() ? PhotonController::Instance() : nullptr;
-        if (photon && !photon->createCustomRoom && !photon->OtherIsBots())
-            FinishHooks::PostPointScore(PlayerInfo::Instance()->lastFinishData.finalValue.GetValue());
-    }
 }
 
 void CharAvatar::RefreshOwnership() {

@@ -34,7 +34,8 @@ void Gems::Activated() {
     // The live gem is the master's choice; from anyone else it counts as not chosen yet.
     const int32_t setter = room->PropertySetter(kLiveGemProperty);
     if (setter != 0 && setter != room->MasterActor()) {
-        SmartLogger::LogError("Gems: \"GA\" set by actor " + engine::FormatInt(setter) + ", who is not the master; ignored");
+        SmartLogger::LogError("Gems: \"GA\" set by actor " + engine::FormatInt(setter) +
+                              ", who is not the master; ignored");
         return;
     }
     // A value that is no 32-bit index matches no gem: every later gem of the race hides.

@@ -25,17 +25,15 @@ RailCoin::~RailCoin() = default;
 
 void RailCoin::Spawn(int seed) {
     const engine::Vector3 p = transform()->position();
-    const int s = engine::WrapAdd(engine::WrapAdd(seed, engine::WrapMul(1000, engine::TruncToInt(p.x))),
-                                  engine::TruncToInt(p.y));
+    const int s =
+        engine::WrapAdd(engine::WrapAdd(seed, engine::WrapMul(1000, engine::TruncToInt(p.x))), engine::TruncToInt(p.y));
     if (!Passes(Noise(s, PseodoRandom::SeedID::SEED_COIN), spawnChance)) return;
     RailCoin* prev = nullptr;
     if (Level* level = GameController::CurrentLevel()) level->SetLastRail(this, prev);
     GenerateCoin(prev);
 }
 
-float RailCoin::End() const {
-    return transform()->position().x + (useLastSpawnAsEnd ? lastSpawnedDuration : duration);
-}
+float RailCoin::End() const { return transform()->position().x + (useLastSpawnAsEnd ? lastSpawnedDuration : duration); }
 
 void RailCoin::GenerateCoin(RailCoin* prev) {
     if (linePaternOnly) {

@@ -29,7 +29,7 @@ public:
     engine::Ref<engine::GameObject> fp; // the finish statistics row, made from the race menu's template
     engine::Ref<engine::RectTransform> arrowHolder;
     engine::Ref<engine::Text> trophyAdditional; // its parent is the badge of the trophies won
-    engine::Ref<engine::Animator> tropyholder;   // the trophy badge ("Show", "Hide")
+    engine::Ref<engine::Animator> tropyholder;  // the trophy badge ("Show", "Hide")
     float shiftByScale = 0.0f;
     engine::Color finColor = engine::Color(1.0f, 0.85f, 0.25f, 1.0f);
     engine::Ref<engine::GameObject> finTrophyBack;

@@ -57,7 +57,8 @@ protected:
 
 TEST_F(CoinsTest, TheContentHasOneSoulCoinTemplateBiggerSoulsAndAGem) {
     std::map<Level_, std::vector<int>> costs;
-    for (Coin* c : engine::Resources::LoadAll<Coin>(CoinController::kCoinsHolder)) costs[c->coinLevel].push_back(c->cost);
+    for (Coin* c : engine::Resources::LoadAll<Coin>(CoinController::kCoinsHolder))
+        costs[c->coinLevel].push_back(c->cost);
     EXPECT_EQ(costs[Level_::COIN], std::vector<int>{1}) << "exactly one template that rails draw";
     EXPECT_EQ(costs[Level_::COIN_BIG1], std::vector<int>{5});
     EXPECT_EQ(costs[Level_::COIN_BIG2], std::vector<int>{10}) << "a big soul, above 5 at once";
@@ -199,9 +200,9 @@ TEST_F(CoinsTest, ThePoolOfACoinIsDrawnWithHalfWeightsAtTheEnds) {
         float n;
         int count, index;
     };
-    for (const Case& c : {Case{0.0f, 1, 0}, Case{0.99f, 1, 0}, Case{0.0f, 2, 0}, Case{0.2499f, 2, 0},
-                          Case{0.25f, 2, 1}, Case{0.999f, 2, 1}, Case{0.16f, 3, 0}, Case{0.17f, 3, 1},
-                          Case{0.84f, 3, 2}, Case{0.9999f, 4, 3}})
+    for (const Case& c :
+         {Case{0.0f, 1, 0}, Case{0.99f, 1, 0}, Case{0.0f, 2, 0}, Case{0.2499f, 2, 0}, Case{0.25f, 2, 1},
+          Case{0.999f, 2, 1}, Case{0.16f, 3, 0}, Case{0.17f, 3, 1}, Case{0.84f, 3, 2}, Case{0.9999f, 4, 3}})
         EXPECT_EQ(CoinController::PoolIndex(c.n, c.count), c.index) << c.n << " of " << c.count;
     CoinController* coins = CoinController::Instance();
     const int before = coins->localSeed;

@@ -20,6 +20,7 @@ void Coin::Reflect(engine::ClassBuilder<engine::Component>& b) {
     b.Field("coinLevel", &Coin::coinLevel)
         .Field("rotateFactor", &Coin::rotateFactor)
         .Field("cost", &Coin::cost)
+        .Field("face", &Coin::face)
         .Method("ShowUpPickedCoin", &Coin::ShowUpPickedCoin);
 }
 
@@ -66,7 +67,8 @@ void Coin::Update() {
     time += dt;
     engine::Transform* t = transform();
     spawnedX = t->position().x * distanceRotFactor;
-    t->SetLocalEulerAngles({0.0f, rotateFactor * time + spawnedX, 0.0f});
+    engine::Transform* spin = face.get() ? face.get() : t;
+    spin->SetLocalEulerAngles({0.0f, rotateFactor * time + spawnedX, 0.0f});
     if (!isFollowing) return;
     CharAvatar* target = coinFollow.followTo.get();
     if (!target) return;

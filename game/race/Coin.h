@@ -2,6 +2,7 @@
 
 #include "engine/core/Enum.h"
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Vector3.h"
 #include "engine/physics/PhysicsListener.h"
 #include "game/race/EnvObject.h"
@@ -29,8 +30,10 @@ public:
     static inline float distanceRotFactor = 50.0f;
 
     CoinLevel coinLevel = CoinLevel::COIN; // set on the template
-    float rotateFactor = 120.0f;           // degrees per second
-    int cost = 1;                          // souls (gems for a gem) per pick-up
+    // What spins: the coin's face, so its round trigger stays round; the coin itself without one.
+    engine::Ref<engine::Transform> face;
+    float rotateFactor = 120.0f; // degrees per second
+    int cost = 1;                // souls (gems for a gem) per pick-up
     float spawnedX = 0.0f;
     float time = 0.0f;
     CoinFollow coinFollow;

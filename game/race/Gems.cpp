@@ -25,10 +25,8 @@ void Gems::Activated() {
     const engine::NetRoom* room = engine::NetClient::Main().CurrentRoom();
     if (!room) return;
     const engine::ValueTable& props = room->CustomProperties();
-    if (props.find(TakenKey(transform()->position().x)) != props.end()) {
-        gameObject()->SetActive(false);
-        return;
-    }
+    // A gem taken anywhere in the room stays hidden; it still counts among the gems that appeared.
+    if (props.find(TakenKey(transform()->position().x)) != props.end()) gameObject()->SetActive(false);
     auto live = props.find(kLiveGemProperty);
     if (live == props.end()) return;
     // The live gem is the master's choice; from anyone else it counts as not chosen yet.

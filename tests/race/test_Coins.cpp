@@ -70,7 +70,7 @@ TEST_F(CoinsTest, TheContentHasOneSoulCoinTemplateBiggerSoulsAndAGem) {
     for (const char* path : {"Coins/CoinsHolder/Coin", "Coins/CoinsHolder/CoinBig2", "Coins/Gem"}) {
         engine::GameObject* t = engine::Resources::Load(path);
         ASSERT_NE(t, nullptr) << path;
-        auto* shape = t->GetComponent<engine::ShapeRenderer>();
+        auto* shape = t->GetComponentInChildren<engine::ShapeRenderer>(true);
         ASSERT_NE(shape, nullptr) << path;
         EXPECT_GT(shape->glowWidth, 0.0f) << path;
         auto* trigger = t->GetComponent<engine::CircleCollider2D>();
@@ -113,9 +113,11 @@ TEST_F(CoinsTest, AMagnetPullsAShownCoinButCollectsAFrozenOneAtOnce) {
     level->localplayerViewRect = {12.0f, -100.0f, 200.0f, 200.0f};
     frozen->CheckDisabler();
     EXPECT_TRUE(frozen->boostPerformance);
-    const engine::Vector3 still = frozen->transform()->localEulerAngles();
+    const engine::Vector3 spinning = flying->face->localEulerAngles();
+    const engine::Vector3 still = frozen->face->localEulerAngles();
     Frames(5);
-    EXPECT_EQ(frozen->transform()->localEulerAngles(), still) << "no spin behind the view";
+    EXPECT_EQ(frozen->face->localEulerAngles(), still) << "no spin behind the view";
+    EXPECT_NE(flying->face->localEulerAngles(), spinning);
 
     frozen->FollowToPlayer(me);
     EXPECT_EQ(me->Souls.GetValue(), 1) << "collected without flying";

@@ -122,7 +122,8 @@ TEST_F(Economy, TheNamePanelShowsTheNameTheTrophiesWonAndTheFinishRowByPlace) {
     Frames();
     EXPECT_FALSE(first) << "a new row replaces the old one";
     EXPECT_EQ(panel->trophyAdditional->text(), "0") << "no trophies shown in a private room";
-    EXPECT_FLOAT_EQ(panel->fp->GetComponent<engine::RectTransform>()->anchoredPosition().y, -4.0f - panel->shiftByScale);
+    EXPECT_FLOAT_EQ(panel->fp->GetComponent<engine::RectTransform>()->anchoredPosition().y,
+                    -4.0f - panel->shiftByScale);
 }
 
 TEST_F(Economy, SpawEnvMakesAPlainNetworkedTemplateOnceAndDropsEveryOtherName) {
@@ -141,8 +142,8 @@ TEST_F(Economy, SpawEnvMakesAPlainNetworkedTemplateOnceAndDropsEveryOtherName) {
     CharAvatar* me = Runner("Me");
 
     engine::Log::Clear();
-    for (const char* forged : {"../Avatar/Racer", "Avatar/Racer", "Crate/..", "NoSuchThing", "CoinLine", "",
-                               "Crate\\x", "CrateCrateCrateCrateCrateCrateCrateCrateCrateCrateCrateCrateCrate1"})
+    for (const char* forged : {"../Avatar/Racer", "Avatar/Racer", "Crate/..", "NoSuchThing", "CoinLine", "", "Crate\\x",
+                               "CrateCrateCrateCrateCrateCrateCrateCrateCrateCrateCrateCrateCrate1"})
         me->SpawEnv(forged, 1, 77, {3, 4}, {});
     EXPECT_EQ(engine::Log::Count("which is no networked road object; dropped"), 8);
     EXPECT_TRUE(EnvSyncSpawner::spawnedIDs.empty()) << "a forged request takes no number";

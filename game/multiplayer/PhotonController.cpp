@@ -11,6 +11,8 @@
 #include "game/multiplayer/NetworkTest.h"
 #include "game/profile/PlayerInfo.h"
 #include "game/profile/ProfileHooks.h"
+#include "game/profile/AvatarController.h"
+#include "game/race/CoinController.h"
 #include "game/race/GameController.h"
 #include "game/race/Level.h"
 #include "game/racers/CharAvatar.h"
@@ -101,10 +103,23 @@ void PhotonController::AfterInitInstance() {
     ProfileHooks::customRoomSize = [this] { return createCustomRoomSize; };
     ProfileHooks::customRoomName = [this] { return createCustomRoomName; };
     ProfileHooks::lobbyUserName = [this] { return photonLobbyData.userNameText; };
+    engine::NetObjects::acceptPath = IsNetworkedTemplate;
+}
+
+bool PhotonController::IsNetworkedTemplate(const std::string& path) {
+    if (path == GameController::kRacerTemplate) return true;
+    for (const char* holder :
+         {AvatarController::kAvatarsHolder, "Abilities/AbilitiesHolder/", CharAvatar::ENVIROMENT_HOLDER}) {
+        const std::string prefix = holder;
+        if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0)
+            return CharAvatar::IsPlainTemplateName(prefix, path.substr(prefix.size()));
+    }
+    return false;
 }
 
 void PhotonController::OnDestroyEnd() {
     Net().RemoveListener(this);
+    engine::NetObjects::acceptPath = nullptr;
     ProfileHooks::setCustomRoom = nullptr;
     ProfileHooks::customRoomSize = nullptr;
     ProfileHooks::customRoomName = nullptr;
@@ -193,7 +208,8 @@ void PhotonController::OnPlayerLeft(const engine::NetPlayer&) {
 
 void PhotonController::OnDisconnected(int32_t) {
     ClearData();
-    // The connection-status overlay and the coins come with the menus and the race.
+    // The connection-status overlay comes with the menus.
+    if (CoinController::IsExist()) CoinController::Instance()->ClearAllCoin();
     CancelInvoke();
     if (!offlineMode() && !stayInLobbyWhileDisconnect)
         if (GameController* game = GameController::Instance()) game->ToMainMenu();

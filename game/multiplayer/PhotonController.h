@@ -97,6 +97,9 @@ public:
     void RemoveRndBot();
     bool HaveBoot() const;
     bool OtherIsBots() const;
+    // The templates a peer may instantiate here: the racer, and plain names of the templates under the
+    // character, ability and road-object holders.
+    static bool IsNetworkedTemplate(const std::string& path);
     CharAvatar* GetAvatarByPhotonID(int photonID) const;
     // The roster's racers in slot order (the order of the lobby cards).
     std::vector<CharAvatar*> Racers() const;

@@ -21,6 +21,7 @@
 #include "game/race/BackGroundCamera.h"
 #include "game/race/BoostsForLevel.h"
 #include "game/race/ChallengeEvents.h"
+#include "game/race/CoinController.h"
 #include "game/race/EnvPoolHolder.h"
 #include "game/race/Level.h"
 #include "game/race/MainCamera.h"
@@ -483,7 +484,7 @@ void GameController::ToMainMenuForce() {
 void GameController::ShowMainMenu() {
     CancelTimedCalls();
     if (EnvPoolHolder::IsExist()) EnvPoolHolder::Instance()->Clear();
-    // The coins' clean-up joins here once coins are part of the race.
+    if (CoinController::IsExist()) CoinController::Instance()->ClearAllCoin();
     RaceScreen::ShowMenu(Menu::MAIN, true);
 }
 

@@ -8,12 +8,14 @@
 #include "game/foundation/SmartLogger.h"
 #include "game/foundation/TimerPopUp.h"
 #include "game/multiplayer/PhotonController.h"
+#include "game/race/CoinController.h"
 #include "game/race/EnvObject.h"
 #include "game/race/Finish.h"
 #include "game/race/FinishBlock.h"
 #include "game/race/GameController.h"
 #include "game/race/MainCamera.h"
 #include "game/race/RaceScreen.h"
+#include "game/race/RailCoin.h"
 #include "game/race/RoadGenerator.h"
 #include "game/racers/CharAvatar.h"
 
@@ -97,9 +99,19 @@ engine::Rect Level::GetAllPlayersViewRect() const {
     return MakeRect(minX, minY, maxX, maxY);
 }
 
+engine::Rect Level::GetLocalPlayerViewRect() const {
+    if (!roadGenerator) return {};
+    const CharAvatar* me = PhotonController::LocalAvatar();
+    if (!me) return MakeRect(0, 0, 0, 0);
+    const EnvObject* soul = me->soulResurect.get();
+    const engine::Vector3 p = soul ? soul->transform()->position() : me->transform()->position();
+    return MakeRect(p.x, p.y, p.x, p.y);
+}
+
 void Level::Update() {
     playerViewRect = GetPlayerViewRect();
     allPlayersViewRect = GetAllPlayersViewRect();
+    localplayerViewRect = GetLocalPlayerViewRect();
     RankRacers();
     if (finishTimerRunning) RunFinishTimer();
 }
@@ -204,7 +216,7 @@ void Level::ActivateFinishTimer() {
 
 void Level::Clear() {
     if (RoadGenerator* road = roadGenerator.get()) road->Clear();
-    // The coins' pools are emptied here once the coins exist.
+    if (CoinController::IsExist()) CoinController::Instance()->ClearAllCoin();
 }
 
 RoadBlock* Level::GetRndRoad(float rand) const {
@@ -218,7 +230,7 @@ void Level::AttachToRoadHolder(engine::Transform* otherTransform) {
     if (otherTransform && holder) otherTransform->SetParent(holder->transform(), true);
 }
 
-void Level::SetLastRail(engine::Component* railCoin, engine::Component*& lastRail) {
+void Level::SetLastRail(RailCoin* railCoin, RailCoin*& lastRail) {
     RoadGenerator* road = roadGenerator.get();
     if (!road) {
         lastRail = nullptr;

@@ -15,6 +15,7 @@ namespace engine {
 class Sprite;
 }
 class CharAvatar;
+class RailCoin;
 class RoadBlock;
 class RoadGenerator;
 class TimerPopUp;
@@ -46,6 +47,8 @@ public:
     std::vector<int> placeFinalFix;  // the finish order as photonIDs (kept by the master)
     engine::Rect playerViewRect;     // the racers driven on this client, widened by the road's margin
     engine::Rect allPlayersViewRect; // every racer of the roster
+    // The local player's racer (its soul while it travels), widened alike: coins behind it freeze.
+    engine::Rect localplayerViewRect;
     engine::Ref<TimerPopUp> tpp;
 
     bool IsInScene() const { return isInScene; }
@@ -65,12 +68,12 @@ public:
     void Clear();
     RoadBlock* GetRndRoad(float rand) const;
     void AttachToRoadHolder(engine::Transform* otherTransform);
-    // Hands back the road's last coin rail and keeps the given one in its place (coin rails come with the
-    // coins and are passed untyped until then).
-    void SetLastRail(engine::Component* railCoin, engine::Component*& lastRail);
+    // Hands back the road's last coin rail and keeps the given one in its place.
+    void SetLastRail(RailCoin* railCoin, RailCoin*& lastRail);
 
     engine::Rect GetPlayerViewRect() const;
     engine::Rect GetAllPlayersViewRect() const;
+    engine::Rect GetLocalPlayerViewRect() const;
 
     void Awake() override;
     void Update() override;

@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/racers/RaceScore.h"
 #include "game/missions/PlayerProfile.h"
 #include "game/missions/ScorePanel.h"
 #include "game/racers/FinishHooks.h"
@@ -68,7 +69,7 @@ TEST_F(ScoreRaceTest, ARaceWithAnotherPlayerPostsThePointScoreAndTheBoxShowsIt) 
     for (CharAvatar* r : g.photon->Racers())
         if (r != me) r->SetFinishData(10, 0, 0, 0, 50.0f); // the others' finishes post nothing
     me->SetFinishData(40, 2, 1, 3, 61.5f);
-    const int score = CharAvatar::RaceScore(40, 2, 3, 61, me->finishPlace, g.info->level());
+    const int score = RaceScore::Score(40, 2, 3, me->finishPlace, 61, g.info->level());
     EXPECT_EQ(g.info->lastFinishData.finalValue.GetValue(), score);
     Frames(1);
     const auto board = Bronze();

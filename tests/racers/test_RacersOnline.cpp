@@ -13,11 +13,11 @@
 #include "game/race/FallBlock.h"
 #include "game/race/Jumper.h"
 #include "game/racers/CharMesh.h"
-
-#include <algorithm>
 #include "engine/core/Instantiate.h"
 #include "engine/core/Resources.h"
 #include "game/race/Gems.h"
+
+#include <algorithm>
 
 using namespace mptest;
 using engine::NetClient;
@@ -192,59 +192,58 @@ TEST_F(RacersOnline, RacersComeFromTheCharactersTemplatesAndAPeersOtherTemplates
 namespace {
 
 TEST_F(RacersOnline, ARemoteRacersCopyFollowsItsOwnersStreamedRunAndStandsWhileDead) {
-    TEST_F(RacersOnline, TheRacesGemIsTakenOnceAcrossTheRoomAndOnlyTheMasterChoosesIt) {
-        ASSERT_TRUE(net.Started());
-        engine::Settings::Set("net.host", "127.0.0.1");
-        engine::Settings::Set("net.port", net.Server().Port());
-        ASSERT_TRUE(peer.client.Connect("127.0.0.1", net.Server().Port(), "1.1"));
-        ASSERT_TRUE(Until([&] { return peer.client.State() == engine::NetState::ConnectedToMaster; }));
-        peer.client.CreateRoom("", {.maxPlayers = 3});
-        ASSERT_TRUE(Until([&] { return peer.client.InRoom(); }));
-        g.Start(3);
-        g.game->gameState = State::GAME_LOBBY;
-        g.photon->MakeRandomConnection(true);
-        ASSERT_TRUE(Until([&] { return g.photon->myAvatar && NetClient::Main().InRoom(); }));
+    ASSERT_TRUE(net.Started());
+    engine::Settings::Set("net.host", "127.0.0.1");
+    engine::Settings::Set("net.port", net.Server().Port());
+    ASSERT_TRUE(peer.client.Connect("127.0.0.1", net.Server().Port(), "1.1"));
+    ASSERT_TRUE(Until([&] { return peer.client.State() == engine::NetState::ConnectedToMaster; }));
+    peer.client.CreateRoom("", {.maxPlayers = 3});
+    ASSERT_TRUE(Until([&] { return peer.client.InRoom(); }));
+    g.Start(3);
+    g.game->gameState = State::GAME_LOBBY;
+    g.photon->MakeRandomConnection(true);
+    ASSERT_TRUE(Until([&] { return g.photon->myAvatar && NetClient::Main().InRoom(); }));
 
-        const int32_t peerActor = peer.client.LocalPlayer().actor;
-        engine::NetView* peerRacer = peer.client.Instantiate(AvatarController::Main()->GenAvatarPath(1), {}, {}, 0,
-                                                             CharAvatar::CreationData(false));
-        ASSERT_NE(peerRacer, nullptr);
-        ASSERT_TRUE(Until([&] { return g.photon->GetAvatarByPhotonID(peerActor) != nullptr; }));
-        CharAvatar* copy = g.photon->GetAvatarByPhotonID(peerActor);
-        ASSERT_NE(copy->posSync.get(), nullptr) << "the racer template carries its position sync";
+    const int32_t peerActor = peer.client.LocalPlayer().actor;
+    engine::NetView* peerRacer =
+        peer.client.Instantiate(AvatarController::Main()->GenAvatarPath(1), {}, {}, 0, CharAvatar::CreationData(false));
+    ASSERT_NE(peerRacer, nullptr);
+    ASSERT_TRUE(Until([&] { return g.photon->GetAvatarByPhotonID(peerActor) != nullptr; }));
+    CharAvatar* copy = g.photon->GetAvatarByPhotonID(peerActor);
+    ASSERT_NE(copy->posSync.get(), nullptr) << "the racer template carries its position sync";
 
-        // The peer's racer runs right at 6 units a second from x 0, streaming position and its own clock ten
-        // times a second of the simulated clock (which runs far ahead of the wall clock here).
-        peer.client.SetSendRate(0);
-        const float t0 = engine::Time::time();
-        auto ownerX = [&] { return 6.0f * (engine::Time::time() - t0); };
-        dynamic_cast<nettest::TestView*>(peerRacer)->writer = [&](engine::NetStream& s) {
-            s.SendNext(Value(engine::Vector3{ownerX(), 0.5f, 0.0f}));
-            s.SendNext(Value(engine::Time::time() - t0));
-        };
-        peer.client.Rpc(peerRacer->ViewId(), CharAvatar::SEND_CHANGING_STATE, engine::RpcTarget::OthersBuffered,
-                        StateArgs(CState::START));
-        ASSERT_TRUE(Until([&] { return copy->characterState == CState::RUN; }));
-        const float until = engine::Time::time() + 8.0f;
-        float worst = 0.0f;
-        int frame = 0;
-        while (engine::Time::time() < until) {
-            if (++frame % 6 == 0) peer.client.SendStatesNow();
-            net.Server().Service(0);
-            peer.client.Service();
-            Frames(1);
-            if (engine::Time::time() > t0 + 6.0f)
-                worst = std::max(worst, std::fabs(copy->transform()->position().x - ownerX()));
-        }
-        EXPECT_LT(worst, 1.5f) << "the copy keeps within reach of its owner";
-        EXPECT_GT(copy->transform()->position().x, 30.0f);
-
-        // Dead, its copy stands wherever the driver's death left it.
-        peer.client.Rpc(peerRacer->ViewId(), CharAvatar::SEND_CHANGING_STATE, engine::RpcTarget::OthersBuffered,
-                        StateArgs(CState::DIE, 1));
-        ASSERT_TRUE(Until([&] { return copy->characterState == CState::DIE; }));
-        EXPECT_FALSE(copy->posSync->isSyncEnable);
+    // The peer's racer runs right at 6 units a second from x 0, streaming position and its own clock ten
+    // times a second of the simulated clock (which runs far ahead of the wall clock here).
+    peer.client.SetSendRate(0);
+    const float t0 = engine::Time::time();
+    auto ownerX = [&] { return 6.0f * (engine::Time::time() - t0); };
+    dynamic_cast<nettest::TestView*>(peerRacer)->writer = [&](engine::NetStream& s) {
+        s.SendNext(Value(engine::Vector3{ownerX(), 0.5f, 0.0f}));
+        s.SendNext(Value(engine::Time::time() - t0));
+    };
+    peer.client.Rpc(peerRacer->ViewId(), CharAvatar::SEND_CHANGING_STATE, engine::RpcTarget::OthersBuffered,
+                    StateArgs(CState::START));
+    ASSERT_TRUE(Until([&] { return copy->characterState == CState::RUN; }));
+    const float until = engine::Time::time() + 8.0f;
+    float worst = 0.0f;
+    int frame = 0;
+    while (engine::Time::time() < until) {
+        if (++frame % 6 == 0) peer.client.SendStatesNow();
+        net.Server().Service(0);
+        peer.client.Service();
+        Frames(1);
+        if (engine::Time::time() > t0 + 6.0f)
+            worst = std::max(worst, std::fabs(copy->transform()->position().x - ownerX()));
     }
+    EXPECT_LT(worst, 1.5f) << "the copy keeps within reach of its owner";
+    EXPECT_GT(copy->transform()->position().x, 30.0f);
+
+    // Dead, its copy stands wherever the driver's death left it.
+    peer.client.Rpc(peerRacer->ViewId(), CharAvatar::SEND_CHANGING_STATE, engine::RpcTarget::OthersBuffered,
+                    StateArgs(CState::DIE, 1));
+    ASSERT_TRUE(Until([&] { return copy->characterState == CState::DIE; }));
+    EXPECT_FALSE(copy->posSync->isSyncEnable);
+}
 
 } // namespace
 
@@ -296,6 +295,24 @@ TEST_F(RacersOnline, RoadObjectsHearStartAndEndOnlyFromTheMasterAndRacerEventsOn
     EXPECT_TRUE(spring->jumpChars.empty());
     EXPECT_EQ(EnvSyncSpawner::spawnedIDs.count(7), 0u);
     EXPECT_EQ(engine::World::Get().FindObjectOfType<FallBlock>(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RacersOnline, TheRacesGemIsTakenOnceAcrossTheRoomAndOnlyTheMasterChoosesIt) {
+    ASSERT_TRUE(net.Started());
+    engine::Settings::Set("net.host", "127.0.0.1");
+    engine::Settings::Set("net.port", net.Server().Port());
+    ASSERT_TRUE(peer.client.Connect("127.0.0.1", net.Server().Port(), "1.1"));
+    ASSERT_TRUE(Until([&] { return peer.client.State() == engine::NetState::ConnectedToMaster; }));
+    peer.client.CreateRoom("", {.maxPlayers = 3});
+    ASSERT_TRUE(Until([&] { return peer.client.InRoom(); }));
+    g.Start(3);
+    g.game->gameState = State::GAME_LOBBY;
+    g.photon->MakeRandomConnection(true);
+    ASSERT_TRUE(Until([&] { return g.photon->myAvatar && NetClient::Main().InRoom(); }));
     ASSERT_FALSE(NetClient::Main().IsMasterClient()) << "the peer is the room's master";
     g.game->gameState = State::GAME_PLAY;
     Level* level = engine::GameObject::Create("Level")->AddComponent<Level>();

@@ -5,6 +5,7 @@
 #include "tests/racers/RacerFixture.h"
 
 #include "engine/core/Resources.h"
+#include "game/race/EnvSyncObject.h"
 #include "game/racers/RaceScore.h"
 #include "engine/net/PhotonView.h"
 #include "engine/ui/RectTransform.h"
@@ -136,8 +137,7 @@ TEST_F(Economy, SpawEnvMakesAPlainNetworkedTemplateOnceAndDropsEveryOtherName) {
     ASSERT_TRUE(net.IsMasterClient());
     engine::GameObject* prefab = engine::GameObject::CreateTemplate("Crate");
     prefab->AddComponent<engine::PhotonView>();
-    auto* probe = prefab->AddComponent<EnvObject>();
-    probe->spawnChance = 1.0f;
+    prefab->AddComponent<EnvSyncObject>();
     engine::Resources::Add("Enviroment/EnviromentHolder/Crate", prefab);
     EnvSyncSpawner::ClearCounter();
     CharAvatar* me = Runner("Me");
@@ -146,7 +146,7 @@ TEST_F(Economy, SpawEnvMakesAPlainNetworkedTemplateOnceAndDropsEveryOtherName) {
     for (const char* forged : {"../Avatar/Racer", "Avatar/Racer", "Crate/..", "NoSuchThing", "CoinLine", "", "Crate\\x",
                                "CrateCrateCrateCrateCrateCrateCrateCrateCrateCrateCrateCrateCrate1"})
         me->SpawEnv(forged, 1, 77, {3, 4}, {});
-    EXPECT_EQ(engine::Log::Count("which is no networked road object; dropped"), 8);
+    EXPECT_EQ(engine::Log::Count("which is no networked road object"), 8);
     EXPECT_TRUE(EnvSyncSpawner::spawnedIDs.empty()) << "a forged request takes no number";
 
     auto crates = [] {

@@ -86,36 +86,39 @@ void ChallangePanel::BuildLook() {
     Img(pill, "Pill", kGold, engine::Image::Type::Sliced, false);
     starReward = Label(Fill("Value", pill), "", 20, kInk);
 
-    challangeText = Label(Node("Text", root, {0, 1}, {1, 1}, {0, 1}, {-360, 56}, {126, -12}), "", 24, textColor,
+    challangeText = Label(Node("Text", root, {0, 1}, {1, 1}, {0, 1}, {-330, 64}, {124, -10}), "", 22, textColor,
                           engine::TextAnchor::MiddleLeft);
-    engine::RectTransform* bar = Node("Bar", root, {0, 0}, {1, 0}, {0, 0}, {-460, 26}, {126, 24});
+    challangeText->resizeTextForBestFit = true;
+    challangeText->resizeTextMinSize = 14;
+    challangeText->resizeTextMaxSize = 22;
+    engine::RectTransform* bar = Node("Bar", root, {0, 0}, {1, 0}, {0, 0}, {-420, 24}, {124, 26});
     Img(bar, "Pill", Hex("#E3E6F2"), engine::Image::Type::Sliced, false);
     filledImage = Img(Fill("Fill", bar, 3.0f), "Pill", kBlue, engine::Image::Type::Filled, false);
     filledImage->fillMethod = engine::Image::FillMethod::Horizontal;
     progressIco = filledImage->sprite;
-    challangeCount = Label(Node("Count", root, {1, 0}, {1, 0}, {1, 0}, {96, 30}, {-232, 22}), "", 20, textColor,
+    challangeCount = Label(Node("Count", root, {1, 0}, {1, 0}, {1, 0}, {84, 30}, {-206, 23}), "", 19, textColor,
                            engine::TextAnchor::MiddleLeft);
 
     // The skip area: one of the video button, the gem button and the inactive label shows.
-    engine::RectTransform* skip = Node("Skip", root, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {190, 76}, {-18, 0});
+    engine::RectTransform* skip = Node("Skip", root, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {176, 70}, {-16, 0});
     engine::Ref<ChallangePanel> self(this);
     ButtonLook look;
     look.iconSize = 0.46f;
     engine::Button* video = BigButton(
-        skip, "SkipVideo", {190, 70}, {}, kPurple, "Video", "", 22,
+        skip, "SkipVideo", {176, 66}, {}, kPurple, "Video", "", 22,
         [self] {
             if (ChallangePanel* p = self.get()) p->SkipReward();
         },
         look);
     skipText = video->GetComponentInChildren<engine::Text>();
     engine::Button* gems = BigButton(
-        skip, "SkipGems", {190, 70}, {}, kBlue, "Gem", "", 26,
+        skip, "SkipGems", {176, 66}, {}, kBlue, "Gem", "", 26,
         [self] {
             if (ChallangePanel* p = self.get()) p->SkipGems();
         },
         look);
     skipForGemsText = gems->GetComponentInChildren<engine::Text>();
-    engine::RectTransform* idle = Node("Inactive", skip, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {190, 70}, {});
+    engine::RectTransform* idle = Node("Inactive", skip, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {176, 66}, {});
     Img(idle, "Button", Hex("#E3E6F2"), engine::Image::Type::Sliced, false);
     videoDelayText = Label(Fill("Text", idle), "", 22, Hex("#8A90A8"));
     skipBtns = {video->gameObject(), gems->gameObject(), idle->gameObject()};

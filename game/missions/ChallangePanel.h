@@ -31,7 +31,7 @@ public:
     engine::Color progressBackColor = engine::Color::white;
     engine::Color completeBackColor = engine::Color(0.9f, 0.98f, 0.92f, 1.0f);
     engine::Ref<engine::Image> backPlate;
-    engine::Color starsColor = engine::Color(0.7f, 0.73f, 0.86f, 1.0f);
+    engine::Color starsColor = engine::Color(1.0f, 1.0f, 1.0f, 0.42f); // faded while running
     engine::Color finalTaskFillColor = engine::Color(0.21f, 0.78f, 0.35f, 1.0f);
     engine::Color textColor = engine::Color(0.18f, 0.2f, 0.31f, 1.0f);
     std::vector<engine::Ref<engine::Image>> starsImg;

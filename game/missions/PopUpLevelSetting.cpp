@@ -77,24 +77,23 @@ void PopUpLevelSetting::BuildLook() {
     SoftShadow(Img(panel, "Panel", kPaper, engine::Image::Type::Sliced, false), 10.0f, 28.0f, 0.45f);
 
     // The level band: this level, the star bar with its count, the next level.
-    engine::RectTransform* band = Node("LevelBand", panel, {0, 1}, {1, 1}, {0.5f, 1}, {-40, 150}, {0, -22});
+    engine::RectTransform* band = Node("LevelBand", panel, {0, 1}, {1, 1}, {0.5f, 1}, {-32, 132}, {0, -16});
     Img(band, "RoundedLarge", Hex("#4453C7"), engine::Image::Type::Sliced, false);
     Img(Fill("Light", band), "FadeDown", engine::Color(1, 1, 1, 0.14f), engine::Image::Type::Simple, false);
     auto levelBadge = [&](const char* name, float x, engine::Color face) {
-        engine::RectTransform* b = Node(name, band, {x < 0 ? 0.0f : 1.0f, 0.5f}, {x < 0 ? 0.0f : 1.0f, 0.5f},
-                                        {0.5f, 0.5f}, {116, 116}, {x, 0});
+        engine::RectTransform* b = Node(name, band, {x > 0 ? 0.0f : 1.0f, 0.5f}, {x > 0 ? 0.0f : 1.0f, 0.5f},
+                                        {0.5f, 0.5f}, {104, 104}, {x, 0});
         SoftShadow(Img(b, "Circle", face, engine::Image::Type::Simple, false), 4.0f, 12.0f, 0.35f);
-        Img(Node("Ring", b, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {116, 116}, {}), "Ring",
-            engine::Color(1, 1, 1, 0.9f), engine::Image::Type::Simple, false);
+        Img(Fill("Ring", b), "Ring", engine::Color(1, 1, 1, 0.9f), engine::Image::Type::Simple, false);
         engine::Text* t = Label(Fill("Text", b, 10.0f), "", 30, kInk);
         t->resizeTextForBestFit = true;
         t->resizeTextMaxSize = 30;
         return t;
     };
-    levelText = levelBadge("Level", 84, kGold);
-    levelNextText = levelBadge("NextLevel", -84, Hex("#DDE2F5"));
+    levelText = levelBadge("Level", 70, kGold);
+    levelNextText = levelBadge("NextLevel", -70, Hex("#DDE2F5"));
 
-    progressBarHolder = Node("StarBar", band, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {440, 40}, {0, 14});
+    progressBarHolder = Node("StarBar", band, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {372, 38}, {0, 14});
     Img(progressBarHolder.get(), "Pill", Hex("#232A6E"), engine::Image::Type::Sliced, false);
     levelProgressBar =
         Img(Fill("Fill", progressBarHolder.get(), 4.0f), "Pill", kGold, engine::Image::Type::Filled, false);
@@ -104,15 +103,13 @@ void PopUpLevelSetting::BuildLook() {
     Img(sparc.get(), "Glow", engine::Color(1.0f, 0.93f, 0.6f, 0.9f), engine::Image::Type::Simple, false);
     Img(Node("Star", sparc.get(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {46, 46}, {}), "Star", engine::Color::white,
         engine::Image::Type::Simple, false);
-    levelProgressText = Label(Node("Count", band, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 40}, {0, -40}), "",
-                              26, engine::Color::white);
+    levelProgressText = Label(Node("Count", band, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 40}, {0, -36}), "",
+                              24, engine::Color::white);
     TextShadow(levelProgressText.get());
 
-    engine::Text* title = Label(Node("Title", panel, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {500, 44}, {0, -206}),
-                                Tr("CHALLENGES"), 28, kInk);
-    title->resizeTextForBestFit = true;
-    title->resizeTextMaxSize = 28;
-    panelHolder = Node("Rows", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {700, 440}, {0, -80});
+    Label(Node("Title", panel, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {500, 34}, {0, -166}), Tr("CHALLENGES"), 24,
+          Hex("#7A809C"));
+    panelHolder = Node("Rows", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {616, 440}, {0, -100});
 }
 
 // ---- life

@@ -22,7 +22,7 @@ public:
     engine::Ref<engine::Image> back;
     engine::Ref<engine::Image> fillProgress;
     std::shared_ptr<engine::Sprite> progrBack, compBack, progrStarsSprite, compStarsSprite;
-    engine::Color starsColor = engine::Color(0.6f, 0.64f, 0.84f, 1.0f); // dimmed while running
+    engine::Color starsColor = engine::Color(1.0f, 1.0f, 1.0f, 0.42f); // faded while running
     engine::Color progrColor = engine::Color(0.18f, 0.2f, 0.31f, 0.96f);
     engine::Color compColor = engine::Color(0.18f, 0.62f, 0.33f, 0.96f);
     std::vector<engine::Ref<engine::Image>> starsImg;

@@ -15,6 +15,9 @@ class TopPopMessGenerator : public Singleton<TopPopMessGenerator> {
 
 public:
     static constexpr int kCacheSize = 6;
+    // The managers' scene places a copy of this template ("Singleton/" is read by programs that do not
+    // know this class).
+    static constexpr const char* kTemplatePath = "Managers/TopPopMessGenerator";
 
     std::vector<engine::Ref<TopPopMess>> messBases; // toast templates
     std::map<TopPopMess::Type, engine::Ref<TopPopMess>> messByTypes;

@@ -11,6 +11,8 @@
 #include "engine/web/WebRequest.h"
 #include "game/foundation/PopUpController.h"
 #include "game/missions/ServerTiming.h"
+#include "game/missions/TopPopMessGenerator.h"
+#include "engine/core/Instantiate.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -100,6 +102,11 @@ protected:
             c->currentChallanges.push_back(made);
         c->UpdateTaskAllow();
         return made;
+    }
+
+    // The toast generator as the managers' scene places it.
+    static TopPopMessGenerator* MakeGenerator() {
+        return engine::Instantiate(engine::Resources::Load<TopPopMessGenerator>(TopPopMessGenerator::kTemplatePath));
     }
 
     DateTime now = kStart;

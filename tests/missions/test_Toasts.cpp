@@ -21,7 +21,7 @@ protected:
         controller = StartGame();
         game = GameController::Instance();
         game->gameState = GameController::GameState::GAME_PLAY;
-        generator = TopPopMessGenerator::Instance();
+        generator = MakeGenerator();
         Seconds(3); // the app's first toast would wait for 2.5 s of real time
     }
     static std::vector<TopPopMess*> Cache() {

@@ -209,22 +209,11 @@ void BuildShopShell(SlideMainMenu* menu, const char* title, Color color, const c
 
 void BuildChallenges(MiscMenu* menu) {
     Transform* r = menu->transform();
-    RectTransform* panel = Centered("Panel", r, {760, 470}, {0, -16});
-    SoftShadow(Img(panel, "Panel", Hex("#F6F7FB")), 12.0f, 28.0f, 0.45f);
-    Ribbon(panel, "CHALLENGES", Hex("#FF8A2A"), 400);
-    const char* rows[] = {"CHALLENGE_1", "CHALLENGE_2", "CHALLENGE_3"};
-    for (int i = 0; i < 3; ++i) {
-        RectTransform* row = Node("Row", panel, {0, 1}, {1, 1}, {0.5f, 1}, {-60, 86}, {0, -66 - 100.0f * i});
-        Img(row, "Rounded", Hex("#E9ECF5"))->raycastTarget = false;
-        Img(Node("Star", row, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {60, 60}, {46, 0}), "Star", Color::white,
-            Image::Type::Simple);
-        LocalLabel(Node("Text", row, {0, 0}, {1, 1}, {0, 0.5f}, {-200, 0}, {90, 0}), rows[i], 22, Hex("#2E3350"),
-                   TextAnchor::MiddleLeft);
-        RectTransform* bar = Node("Bar", row, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {120, 26}, {-22, 0});
-        Img(bar, "Pill", Hex("#DADFEE"));
-        Img(Node("Fill", bar, {0, 0}, {0.25f + 0.3f * i, 1}, {0, 0.5f}, {0, 0}, {0, 0}), "Pill", Hex("#35C759"));
-    }
-    BigButton(panel, "Rate", {300, 70}, {0, -200}, Hex("#2FA8FF"), "Heart", "RATE_US", 28,
+    // The level pop-up docks here while the screen shows (MiscMenu::Show).
+    RectTransform* holder = Centered("ChallengeHolder", r, {660, 660}, {-40, 8});
+    holder->SetLocalScale({0.8f, 0.8f, 1.0f});
+    menu->challangeHolder = holder;
+    BigButton(r, "Rate", {220, 70}, {450, -60}, Hex("#2FA8FF"), "Heart", "RATE_US", 26,
               [menu] { menu->GetFeatureSupportPress(); });
 }
 

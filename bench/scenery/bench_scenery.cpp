@@ -1,6 +1,6 @@
-// One drawn race frame on each level, as the race camera frames a stretch of road: with the level's
-// decorations and far background, and with both hidden, so that their share of the frame shows. The
-// software rasteriser draws the frame headless at 1280 x 720.
+// One drawn race frame on each level, as the race camera frames a stretch of road: the road alone (scenery
+// 0), with the decorations (1), with the far background (2) and with both (3), so that the share of each
+// shows. The software rasteriser draws the frame headless at 1280 x 720.
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
@@ -33,7 +33,7 @@ void Reset() {
 void DrawnFrame(benchmark::State& state) {
     engine::Log::SetEcho(false);
     const int levelId = static_cast<int>(state.range(0));
-    const bool scenery = state.range(1) != 0;
+    const int scenery = static_cast<int>(state.range(1));
     Reset();
     engine::Screen::SetResolution(1280, 720);
     PseodoRandom::SetSeed({3, 1, 4, 1, 5, 9, 2});
@@ -55,10 +55,9 @@ void DrawnFrame(benchmark::State& state) {
     int decorations = 0;
     for (engine::Transform* c : level->backEnvPool->Holder()->transform()->children())
         decorations += c->gameObject()->activeSelf() ? 1 : 0;
-    if (!scenery) {
-        level->backEnvPool->Holder()->SetActive(false);
+    if (!(scenery & 1)) level->backEnvPool->Holder()->SetActive(false);
+    if (!(scenery & 2))
         if (auto* far = level->GetComponentInChildren<BackGroundBuilder>()) far->gameObject()->SetActive(false);
-    }
     for (auto _ : state) {
         engine::Texture2D frame = engine::ScreenCapture::CaptureScreenshotAsTexture();
         benchmark::DoNotOptimize(frame.width());
@@ -67,7 +66,7 @@ void DrawnFrame(benchmark::State& state) {
     Reset();
 }
 BENCHMARK(DrawnFrame)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})
     ->ArgNames({"level", "scenery"})
     ->Unit(benchmark::kMillisecond);
 

@@ -59,7 +59,8 @@ BackEnvObject* BackEnvPool::Get(int group, int seed) {
     }
     BackEnvObject* prefab = it->second[Index(seed, static_cast<int>(it->second.size()))].get();
     if (!prefab) {
-        SmartLogger::LogError("BackEnvPool \"" + name() + "\": set " + std::to_string(group) + " lists a lost template");
+        SmartLogger::LogError("BackEnvPool \"" + name() + "\": set " + std::to_string(group) +
+                              " lists a lost template");
         return nullptr;
     }
     return Take(prefab);

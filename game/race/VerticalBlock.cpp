@@ -74,9 +74,7 @@ bool VerticalBlock::IsOnWall(const CharAvatar* racer) const {
     return std::any_of(avatars_.begin(), avatars_.end(), [&](const auto& r) { return r.get() == racer; });
 }
 
-VerticalBlock::ClimbData& VerticalBlock::GetClimbData(CharAvatar* racer) {
-    return climbsData_[racer->GetInstanceID()];
-}
+VerticalBlock::ClimbData& VerticalBlock::GetClimbData(CharAvatar* racer) { return climbsData_[racer->GetInstanceID()]; }
 
 void VerticalBlock::PutOnWall(CharAvatar* racer) {
     if (!IsOnWall(racer)) avatars_.emplace_back(racer);

@@ -59,7 +59,7 @@ TEST_F(ClimbTest, StepsRiseAlongTheCurveAndTheLastEndsAtTheTop) {
     ASSERT_TRUE(wall->IsOnWall(racer));
     EXPECT_TRUE(racer->isClimb);
     VerticalBlock::ClimbData& data = wall->GetClimbData(racer);
-    EXPECT_FLOAT_EQ(data.climbFactor, 1.0f); // 0 + 1.5 is not above 2.2
+    EXPECT_FLOAT_EQ(data.climbFactor, 1.0f);    // 0 + 1.5 is not above 2.2
     std::vector<std::pair<float, float>> steps; // each step's start and scale
     steps.emplace_back(data.climbFrom, data.climbFactor);
     for (int frame = 0; frame < 200 && racer->isClimb; ++frame) {

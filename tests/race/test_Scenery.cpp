@@ -46,7 +46,8 @@ protected:
         auto* pool = go->AddComponent<BackEnvPool>();
         for (BackEnvObject* t : loose) pool->backEnvObjects.emplace_back(t);
         for (size_t i = 0; i < sets.size(); ++i) {
-            auto* set = engine::GameObject::Create("Set" + std::to_string(i), go->transform())->AddComponent<BackEnvSet>();
+            auto* set =
+                engine::GameObject::Create("Set" + std::to_string(i), go->transform())->AddComponent<BackEnvSet>();
             set->setID = static_cast<int>(i);
             for (BackEnvObject* t : sets[i]) set->backEnvObjects.emplace_back(t);
             pool->backEnvSets.emplace_back(set);
@@ -190,8 +191,9 @@ protected:
         camera = Object("Camera", {0.0f, 3.0f, -14.4f})->AddComponent<engine::Camera>();
         camera->fieldOfView = 40;
         camera->farClipPlane = 500;
-        engine::GameObject* tile = Template(
-            {{"name", "Tile"}, {"components", {{{"type", "ShapeRenderer"}, {"shape", "Rectangle"}, {"size", {30, 20}}}}}});
+        engine::GameObject* tile =
+            Template({{"name", "Tile"},
+                      {"components", {{{"type", "ShapeRenderer"}, {"shape", "Rectangle"}, {"size", {30, 20}}}}}});
         engine::GameObject* go = engine::GameObject::Create("BackGround");
         go->SetActive(false);
         builder = go->AddComponent<BackGroundBuilder>();
@@ -351,8 +353,8 @@ class TutorTest : public SceneryTest {
 protected:
     void SetUp() override {
         SceneryTest::SetUp();
-        RaceScreen::showTutorial = [this](RaceScreen::TutorType type, const std::string& text, float duration,
-                                          bool, RaceScreen::MoveUpType moveUp) {
+        RaceScreen::showTutorial = [this](RaceScreen::TutorType type, const std::string& text, float duration, bool,
+                                          RaceScreen::MoveUpType moveUp) {
             shown.push_back(text);
             lastType = type;
             lastDuration = duration;

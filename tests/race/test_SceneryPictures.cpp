@@ -9,6 +9,7 @@
 #include "game/race/ColliderFixBound.h"
 #include "game/race/VerticalBlock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -85,7 +86,7 @@ protected:
 };
 
 // A stretch of each level as the race camera frames it: decorations over the far background. The
-// pictures land in the build folder.
+// pictures land in the build folder (tests/race/reference holds the ones checked in).
 TEST_F(SceneryPicturesTest, EachLevelsStretchWithDecorationsOverTheFarBackground) {
     const std::pair<int, const char*> levels[] = {{0, "meadow"}, {1, "canyon"}, {2, "glacier"}, {-1, "tutorial"}};
     for (const auto& [id, name] : levels) {
@@ -111,6 +112,10 @@ TEST_F(SceneryPicturesTest, TwoWorldsSeededAlikeShowTheSameDecorations) {
     Level* first = RaceLevel(0);
     ASSERT_NE(first, nullptr);
     const std::vector<Placement> a = Decorations(first);
+    // Both rows are dressed: by the road and farther back.
+    const long farRow = std::count_if(a.begin(), a.end(), [](const Placement& p) { return std::get<3>(p) > 3.0f; });
+    EXPECT_GT(farRow, 2);
+    EXPECT_GT(static_cast<long>(a.size()) - farRow, 8);
     Level* second = RaceLevel(0);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(Decorations(second), a);

@@ -199,10 +199,9 @@ void VerticalBlock::CharacterPos(CharAvatar* racer, ClimbData& data, float delta
 
 void VerticalBlock::LateUpdate() {
     const float delta = engine::Time::smoothDeltaTime();
-    // Placing may take a racer off (a destroyed one): walk a copy.
-    const std::vector<engine::Ref<CharAvatar>> now = avatars_;
-    for (const engine::Ref<CharAvatar>& ref : now)
-        if (CharAvatar* racer = ref.get()) CharacterPos(racer, GetClimbData(racer), delta);
+    // Placing never changes who is on the wall, so the list is walked as it is (nothing is allocated).
+    for (size_t i = 0; i < avatars_.size(); ++i)
+        if (CharAvatar* racer = avatars_[i].get()) CharacterPos(racer, GetClimbData(racer), delta);
 }
 
 void VerticalBlock::FixedUpdate() {

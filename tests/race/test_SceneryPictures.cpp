@@ -7,10 +7,13 @@
 #include "game/race/BackEnvPool.h"
 #include "game/race/BackGroundBuilder.h"
 #include "game/race/ColliderFixBound.h"
+#include "game/race/TutorArea.h"
 #include "game/race/VerticalBlock.h"
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <tuple>
 
 namespace {
@@ -106,6 +109,50 @@ TEST_F(SceneryPicturesTest, EachLevelsStretchWithDecorationsOverTheFarBackground
         Shoot(std::string("scenery_") + name + ".png");
         EXPECT_EQ(engine::Log::Count(""), 0) << (engine::Log::Entries().empty() ? "" : engine::Log::Entries()[0].text);
     }
+}
+
+// What the level generator wrote: walls on their layer with their curve, the slope fix on every slope,
+// and the tutorial's zones with hint keys both languages know.
+TEST_F(SceneryPicturesTest, TheLevelsCarryWallsSlopeFixesAndHintZones) {
+    for (const char* mood : {"Meadow", "Canyon", "Glacier", "Tutorial"}) {
+        SCOPED_TRACE(mood);
+        engine::GameObject* climb = engine::Resources::Load(std::string("Enviroment/Blocks/") + mood + "/ClimbBlock");
+        ASSERT_NE(climb, nullptr);
+        auto* wall = climb->GetComponentInChildren<VerticalBlock>(true);
+        ASSERT_NE(wall, nullptr);
+        EXPECT_EQ(wall->gameObject()->layer(), engine::LayerMask::NameToLayer("Effectors"));
+        ASSERT_EQ(wall->climbCurve.length(), 2);
+        EXPECT_FLOAT_EQ(wall->climbCurve[1].time, 0.35f);
+        EXPECT_FLOAT_EQ(wall->climbCurve[1].value, 1.0f);
+        EXPECT_FLOAT_EQ(wall->allowedXShift, -0.5f);
+        const std::string up = std::string(mood) == "Meadow" ? "Up" : std::string(mood) + "/Up";
+        const std::string down = std::string(mood) == "Meadow" ? "Down" : std::string(mood) + "/Down";
+        auto* rise = engine::Resources::Load("Enviroment/Blocks/" + up)->GetComponentInChildren<ColliderFixBound>(true);
+        auto* fall =
+            engine::Resources::Load("Enviroment/Blocks/" + down)->GetComponentInChildren<ColliderFixBound>(true);
+        ASSERT_TRUE(rise && fall);
+        EXPECT_TRUE(rise->isLeftSideUsed && !rise->isRightSideUsed);
+        EXPECT_TRUE(fall->isRightSideUsed && !fall->isLeftSideUsed);
+    }
+    auto read = [](const std::string& name) {
+        std::ifstream in(std::string(RUNNER_SOURCE_DIR) + "/content/StreamingAssets/Localization/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string english = read("Localization.xml"), russian = read("Localization_Russian.xml");
+    int zones = 0;
+    for (const char* block : {"Start", "Gap", "HazardBlock", "Up", "Down", "WallBlock", "ClimbBlock", "LianaBlock",
+                              "ChainBlock", "GemBlock", "Finish"}) {
+        engine::GameObject* t = engine::Resources::Load(std::string("Enviroment/Blocks/Tutorial/") + block);
+        ASSERT_NE(t, nullptr) << block;
+        for (TutorArea* zone : t->GetComponentsInChildren<TutorArea>(true)) {
+            ++zones;
+            EXPECT_NE(english.find("\n" + zone->tutorText + " = "), std::string::npos) << zone->tutorText;
+            EXPECT_NE(russian.find("\n" + zone->tutorText + " = "), std::string::npos) << zone->tutorText;
+        }
+    }
+    EXPECT_EQ(zones, 11);
 }
 
 TEST_F(SceneryPicturesTest, TwoWorldsSeededAlikeShowTheSameDecorations) {

@@ -9,6 +9,7 @@
 #include "game/foundation/TimerPopUp.h"
 #include "game/multiplayer/PhotonController.h"
 #include "game/race/CoinController.h"
+#include "game/race/BackEnvPool.h"
 #include "game/race/EnvObject.h"
 #include "game/race/Finish.h"
 #include "game/race/FinishBlock.h"
@@ -35,7 +36,25 @@ void Level::Reflect(engine::ClassBuilder<engine::Component>& b) {
 
 void Level::Awake() {
     roadGenerator = GetComponent<RoadGenerator>();
+    backEnvPool = GetComponent<BackEnvPool>();
     GameController::Instance()->SetLevel(this);
+}
+
+BackEnvObject* Level::GetBackEnvFromPool(BackEnvObject* prefab) {
+    BackEnvPool* pool = backEnvPool.get();
+    return pool ? pool->Get(prefab) : nullptr;
+}
+
+BackEnvObject* Level::GetRndBackEnv(int group, int seed) {
+    BackEnvPool* pool = backEnvPool.get();
+    return pool ? pool->Get(group, seed) : nullptr;
+}
+
+void Level::ReturnBackEnvToPool(BackEnvObject* obj) {
+    if (BackEnvPool* pool = backEnvPool.get())
+        pool->ReturnToPool(obj);
+    else if (obj)
+        engine::Object::Destroy(obj->gameObject());
 }
 
 float Level::size() const {

@@ -14,6 +14,8 @@
 namespace engine {
 class Sprite;
 }
+class BackEnvObject;
+class BackEnvPool;
 class CharAvatar;
 class RailCoin;
 class RoadBlock;
@@ -36,7 +38,7 @@ public:
     int _difficult = 0; // 2 hard, 1 medium, else easy
     int availableFinishPlace = 1;
     engine::Ref<RoadGenerator> roadGenerator;
-    // The background pool comes with the scenery; its forwards stay here until then.
+    engine::Ref<BackEnvPool> backEnvPool;                   // the decorations' pool on the level's object
     std::map<float, engine::Ref<CharAvatar>> sortedLeaders; // keyed by negated x
     float finishTimer = 0.0f;                               // seconds left on the finish timer
     bool finishTimerRunning = false;                        // the finish timer runs
@@ -70,6 +72,11 @@ public:
     void AttachToRoadHolder(engine::Transform* otherTransform);
     // Hands back the road's last coin rail and keeps the given one in its place.
     void SetLastRail(RailCoin* railCoin, RailCoin*& lastRail);
+
+    // Forwarded to the decorations' pool (none without one).
+    BackEnvObject* GetBackEnvFromPool(BackEnvObject* prefab);
+    BackEnvObject* GetRndBackEnv(int group, int seed);
+    void ReturnBackEnvToPool(BackEnvObject* obj);
 
     engine::Rect GetPlayerViewRect() const;
     engine::Rect GetAllPlayersViewRect() const;

@@ -24,11 +24,11 @@
 #include "game/menus/LoadingBar.h"
 #include "game/menus/PopUpPlayerSetting.h"
 #include "game/menus/PopUpSettings.h"
+#include "game/menus/ShopCard.h"
 #include "game/menus/TouchLocalController.h"
 #include "engine/ui/InputField.h"
 #include "game/foundation/SoundController.h"
 #include "game/menus/MainMenu.h"
-#include "game/menus/MenuHooks.h"
 #include "game/multiplayer/PhotonController.h"
 #include "game/profile/PlayerInfo.h"
 #include "game/racers/CharMesh.h"
@@ -57,7 +57,6 @@ protected:
         ::setenv("RUNNER_DATA_DIR", ::testing::TempDir().c_str(), 1);
         testsupport::ResetGameWorldQuietly();
         AbstractMenu::ClearRegistry();
-        MenuHooks::Reset();
         Input::Reset();
         Screen::SetResolution(1280, 720);
     }
@@ -210,10 +209,13 @@ protected:
                 GameObject::Create("Card" + std::to_string(i), list->transform())->AddComponent<RectTransform>();
             card->SetSizeDelta({2, 2});
             card->transform()->SetLocalPosition({0, -2.0f * i, 0});
+            const std::string name = card->gameObject()->name();
+            card->gameObject()->AddComponent<ShopCard>()->onPressCallback = [this, name](Vector2) {
+                pressed.push_back(name);
+            };
         }
         scroller = list->AddComponent<CustomScroller>();
         scroller->pointerInWorld = [this] { return pointer; };
-        scroller->onCardPress = [this](GameObject* card) { pressed.push_back(card->name()); };
     }
     void Press(Vector2 at) {
         pointer = at;

@@ -36,10 +36,18 @@ void CardLocker::ShowLocker(MainMenu::PriceType lockType, int lockTreshold) {
     if (!lockText) return;
     std::string text = lockText->text();
     switch (lockType) {
-    case MainMenu::PriceType::PRICE_SOUL: text = "Collect souls"; break;
-    case MainMenu::PriceType::PRICE_GEMS: text = "Collect gems"; break;
-    case MainMenu::PriceType::PRICE_EQUIPED: text = "Equip item"; break;
-    case MainMenu::PriceType::PRICE_VIDEO: text = "Watch video"; break;
+    case MainMenu::PriceType::PRICE_SOUL:
+        text = "Collect souls";
+        break;
+    case MainMenu::PriceType::PRICE_GEMS:
+        text = "Collect gems";
+        break;
+    case MainMenu::PriceType::PRICE_EQUIPED:
+        text = "Equip item";
+        break;
+    case MainMenu::PriceType::PRICE_VIDEO:
+        text = "Watch video";
+        break;
     case MainMenu::PriceType::PRICE_LEVEL:
         text = Tr("LVL_SHORT");
         if (lockImage) {
@@ -47,8 +55,11 @@ void CardLocker::ShowLocker(MainMenu::PriceType lockType, int lockTreshold) {
             lockImage->color = engine::Color::white;
         }
         break;
-    case MainMenu::PriceType::PRICE_FREE: text = "Unlock for free"; break;
-    default: break;
+    case MainMenu::PriceType::PRICE_FREE:
+        text = "Unlock for free";
+        break;
+    default:
+        break;
     }
     lockText->SetText(text + " " + std::to_string(lockTreshold));
 }

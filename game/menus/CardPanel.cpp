@@ -109,8 +109,8 @@ float CardPanel::CreateShopCards(int w, int h, int maxCard, engine::Vector2 size
             ShopCard* card = MakeCard(c, r, n);
             card->SetButtonView(true);
             const ShopInfo full = GetFixShop(n, false);
-            card->fixedPrice = engine::TruncToInt(static_cast<double>(full.gemsBoost) * PlayerInfo::gemsToSoul.GetValue() +
-                                                  full.souls);
+            card->fixedPrice = engine::TruncToInt(
+                static_cast<double>(full.gemsBoost) * PlayerInfo::gemsToSoul.GetValue() + full.souls);
             cardsBySkinID.Set(n, card);
         }
     return SortByPrice();

@@ -36,8 +36,8 @@ float HatPanel::CreateShopCards(int w, int h, int maxCard, engine::Vector2 size,
             card->cardType = ShopCard::CardType::TYPE_PART;
             card->SetButtonView(true);
             // A part is priced alone; the undress entry (-1 souls) sorts first.
-            card->fixedPrice = engine::TruncToInt(static_cast<double>(part->shopInfo.gemsBoost) * 350.0 +
-                                                  part->shopInfo.souls);
+            card->fixedPrice =
+                engine::TruncToInt(static_cast<double>(part->shopInfo.gemsBoost) * 350.0 + part->shopInfo.souls);
             cardsBySkinID.Set(part->skinID, card);
         }
     SellectCard(false, {-1});

@@ -11,7 +11,8 @@ class HatPanel : public CardPanel {
 
 public:
     void BuildPanel(float width, OnCardSellected onSellected) override;
-    float CreateShopCards(int cardsW, int cardsH, int maxCard, engine::Vector2 cardSize, engine::Vector2 shift) override;
+    float CreateShopCards(int cardsW, int cardsH, int maxCard, engine::Vector2 cardSize,
+                          engine::Vector2 shift) override;
     bool OnSellectPress(int sellectedCard) override;
     void Show() override;
     void Hide() override { CardPanel::Hide(); }

@@ -57,8 +57,8 @@ void HintController::CharacterCalculate() {
 
 void HintController::PartsCalculate() {
     needToSerialize = true;
-    for (UpdateMask m : {UpdateMask::PARTS_TAB, UpdateMask::SKIN_SUBTAB, UpdateMask::HAT_SUBTAB, UpdateMask::BODY_SUBTAB,
-                         UpdateMask::LEGS_SUBTAB})
+    for (UpdateMask m : {UpdateMask::PARTS_TAB, UpdateMask::SKIN_SUBTAB, UpdateMask::HAT_SUBTAB,
+                         UpdateMask::BODY_SUBTAB, UpdateMask::LEGS_SUBTAB})
         SetDirty(m);
     allertSkins.Clear();
     allertHats.Clear();
@@ -82,10 +82,17 @@ void HintController::PartsCalculate() {
         part->shopInfo.FixPrice(part->shopInfo);
         switch (part->skinPartType) {
         case SkinPartType::HAIR:
-        case SkinPartType::HAT: CheckAllertArray(allertHats, part->shopInfo); break;
-        case SkinPartType::BODY: CheckAllertArray(allertBody, part->shopInfo); break;
-        case SkinPartType::FOOT: CheckAllertArray(allertLegs, part->shopInfo); break;
-        default: break;
+        case SkinPartType::HAT:
+            CheckAllertArray(allertHats, part->shopInfo);
+            break;
+        case SkinPartType::BODY:
+            CheckAllertArray(allertBody, part->shopInfo);
+            break;
+        case SkinPartType::FOOT:
+            CheckAllertArray(allertLegs, part->shopInfo);
+            break;
+        default:
+            break;
         }
     }
     skinsCount = GetSkinTabHints();

@@ -55,7 +55,9 @@ public:
     int GetHatTabHints() const { return CountUnseen(allertHats); }
     int GetBodyTabHints() const { return CountUnseen(allertBody); }
     int GetLegsTabHints() const { return CountUnseen(allertLegs); }
-    int GetPartsTabHints() const { return GetSkinTabHints() + GetHatTabHints() + GetBodyTabHints() + GetLegsTabHints(); }
+    int GetPartsTabHints() const {
+        return GetSkinTabHints() + GetHatTabHints() + GetBodyTabHints() + GetLegsTabHints();
+    }
 
     void DeleteCharactersHint(int characterID);
     void DeleteSkinHint(int pid);

@@ -70,7 +70,8 @@ void PaidButton::Update() {
         // Glyphs may come late; the icon is placed again until every width is known.
         bool full = true;
         const float w = Utils::GetWidth(paidBtnText.get(), full);
-        const float x = paidBtnText->rectTransform()->anchoredPosition().x - (w + paidType->rectTransform()->rect().width) / 2 - 5;
+        const float x =
+            paidBtnText->rectTransform()->anchoredPosition().x - (w + paidType->rectTransform()->rect().width) / 2 - 5;
         paidType->rectTransform()->SetAnchoredPosition({x, paidType->rectTransform()->anchoredPosition().y});
         icoSetted = full;
     }
@@ -101,8 +102,8 @@ void PaidButton::ShowStatuses(bool character, bool rest) {
         if (statuses[i]) statuses[i]->gameObject()->SetActive(i == 0 ? character : rest);
 }
 
-void PaidButton::Set(bool isEquiped, StatusType statusType, const ShopInfo* inshopInfo,
-                     MainMenu::Unavailability u, int uData) {
+void PaidButton::Set(bool isEquiped, StatusType statusType, const ShopInfo* inshopInfo, MainMenu::Unavailability u,
+                     int uData) {
     shopInfo_ = inshopInfo ? *inshopInfo : ShopInfo(false);
     unavailable_ = u;
     unavailableData_ = uData;
@@ -112,7 +113,8 @@ void PaidButton::Set(bool isEquiped, StatusType statusType, const ShopInfo* insh
         ShowStatuses(false, false);
         SetActive(paidBtn.get(), true);
         if (warningPanel) {
-            if (warningImage && menu) warningImage->SetSprite(menu->GetLockSprite(MainMenu::Unavailability::UNAVAILABLE_CHARACTER));
+            if (warningImage && menu)
+                warningImage->SetSprite(menu->GetLockSprite(MainMenu::Unavailability::UNAVAILABLE_CHARACTER));
             warningPanel->SetActive(true);
         }
         if (u == MainMenu::Unavailability::UNAVAILABLE_CHARACTER) {
@@ -153,7 +155,8 @@ void PaidButton::Set(bool isEquiped, StatusType statusType, const ShopInfo* insh
         ShowButtonFace(true);
     } else {
         if (paidBtnText)
-            paidBtnText->rectTransform()->SetAnchoredPosition({defaultPos, paidBtnText->rectTransform()->anchoredPosition().y});
+            paidBtnText->rectTransform()->SetAnchoredPosition(
+                {defaultPos, paidBtnText->rectTransform()->anchoredPosition().y});
         if (engine::GameObject* g = StrikeGroup()) {
             const bool discounted = info.basePrice > info.salePrice;
             g->SetActive(discounted);
@@ -186,7 +189,8 @@ void PaidButton::Set(bool isEquiped, StatusType statusType, const ShopInfo* insh
             ShowButtonFace(false);
             if (warningPanel) {
                 warningPanel->SetActive(true);
-                if (warningImage && menu) warningImage->SetSprite(menu->GetLockSprite(MainMenu::Unavailability::LOCKED));
+                if (warningImage && menu)
+                    warningImage->SetSprite(menu->GetLockSprite(MainMenu::Unavailability::LOCKED));
                 if (warningText) warningText->SetText(Tr("REACH_LEVEL") + " " + std::to_string(info.level));
             }
             FitPaidIco(0);
@@ -234,7 +238,8 @@ void PaidButton::FitPaidIco(float textCenter) {
     if (paidBtnText) {
         paidBtnText->rectTransform()->SetAnchoredPosition({i / 2 + textCenter, secondOn ? 20.0f : -2.0f});
         const float w = Utils::GetWidth(paidBtnText.get(), full);
-        if (paidType) paidType->rectTransform()->SetAnchoredPosition({textCenter - (i + w) / 2 + 3, secondOn ? 22.0f : 0.0f});
+        if (paidType)
+            paidType->rectTransform()->SetAnchoredPosition({textCenter - (i + w) / 2 + 3, secondOn ? 22.0f : 0.0f});
     }
     icoSetted = full;
 }
@@ -248,7 +253,8 @@ void PaidButton::FixPaidName(float lerp) {
     const GUIController* gui = GUIController::Instance();
     if (!gui->charSceneCamera || !gui->guiCamera) return;
     float top = mesh->skinedMeshRenderer->bounds().max().y;
-    if (const CharMesh::RendererList* hat = mesh->skinParts.Find(SkinPartType::HAT); hat && !hat->empty() && hat->front()) {
+    if (const CharMesh::RendererList* hat = mesh->skinParts.Find(SkinPartType::HAT);
+        hat && !hat->empty() && hat->front()) {
         const engine::Renderer* r = hat->front().get();
         top = r->boundsKind() == engine::Renderer::BoundsKind::Skinned ? top + 0.3f : r->bounds().max().y;
     }

@@ -20,10 +20,17 @@ void PaidStatusBar::SetPurchaseStatus(Status s) {
     if (!gameObject()->activeSelf()) return;
     int sprite = -1, color = -1;
     switch (s) {
-    case Status::OWNED: sprite = 1, color = 1; break;
-    case Status::TO_BUY: sprite = 0, color = 0; break;
-    case Status::LOCKED: sprite = 1, color = 2; break;
-    default: return;
+    case Status::OWNED:
+        sprite = 1, color = 1;
+        break;
+    case Status::TO_BUY:
+        sprite = 0, color = 0;
+        break;
+    case Status::LOCKED:
+        sprite = 1, color = 2;
+        break;
+    default:
+        return;
     }
     status_ = s;
     // Too few sprites or colours on the scene object leave the icon as it was.

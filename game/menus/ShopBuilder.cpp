@@ -110,8 +110,9 @@ PaidButton* BuyButton(Transform* screen, bool characterOnRight, Color face) {
     paid->paidType2->gameObject()->SetActive(false);
 
     // The full price, struck out above a discount.
-    RectTransform* strike = Node("Strike", rt, {characterOnRight ? 0.0f : 1.0f, 0.5f}, {characterOnRight ? 0.0f : 1.0f, 0.5f},
-                                 {0.5f, 0.5f}, {110, 44}, {characterOnRight ? -66.0f : 66.0f, 0});
+    RectTransform* strike =
+        Node("Strike", rt, {characterOnRight ? 0.0f : 1.0f, 0.5f}, {characterOnRight ? 0.0f : 1.0f, 0.5f}, {0.5f, 0.5f},
+             {110, 44}, {characterOnRight ? -66.0f : 66.0f, 0});
     Pic(strike, "Pill", Hex("#FF3B5C"));
     paid->salePrice = Label(Fill("Price", strike), "", 22, Color::white);
     RectTransform* line = Centered("Line", strike, {70, 4});
@@ -128,9 +129,8 @@ PaidButton* BuyButton(Transform* screen, bool characterOnRight, Color face) {
     // Why an item cannot be bought.
     RectTransform* warning = Node("Warning", rt, {0.5f, 1}, {0.5f, 1}, {0.5f, 0}, {340, 70}, {0, 78});
     Pic(warning, "Rounded", Hex("#FF8A2A"));
-    paid->warningImage =
-        Pic(Node("Icon", warning, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {44, 44}, {36, 0}), "Lock", Color::white,
-            Image::Type::Simple);
+    paid->warningImage = Pic(Node("Icon", warning, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {44, 44}, {36, 0}), "Lock",
+                             Color::white, Image::Type::Simple);
     paid->warningText = Label(Node("Text", warning, {0, 0}, {1, 1}, {0, 0.5f}, {-80, -8}, {66, 0}), "", 20,
                               Color::white, TextAnchor::MiddleLeft);
     TextShadow(paid->warningText.get(), Color(0, 0, 0, 0.3f), {0, -2});
@@ -179,8 +179,8 @@ ShopCard* MakeCardTemplate() {
     card->_priceHint = Pic(Node("Currency", priceRow, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.73f}, {26, 26}, {0, 0}),
                            "Soul", Color::white, Image::Type::Simple);
     card->_price2 = Label(Centered("Price2", priceRow, {80, 24}, {0, 30}), "", 16, Color::white);
-    card->_priceHint2 = Pic(Centered("Currency2", priceRow, {22, 22}, {-40, 30}), "Gem", Color::white,
-                            Image::Type::Simple);
+    card->_priceHint2 =
+        Pic(Centered("Currency2", priceRow, {22, 22}, {-40, 30}), "Gem", Color::white, Image::Type::Simple);
     card->_price2->gameObject()->SetActive(false);
     card->_priceHint2->gameObject()->SetActive(false);
 
@@ -216,10 +216,9 @@ void BuildShopRight(ShopRightMenu* menu, ShopLeftMenu* characters) {
     Transform* r = menu->transform();
     RectTransform* panel = Frame(r, false, "TAB_SKINS", Hex("#FF4FA3"));
     ShopCard* cardTemplate = MakeCardTemplate();
-    menu->charPanels = {Grid<SkinPanel>(panel, "Skins", 112, cardTemplate),
-                        Grid<HatPanel>(panel, "Hats", 112, cardTemplate),
-                        Grid<BodyPanel>(panel, "Bodies", 112, cardTemplate),
-                        Grid<LegsPanel>(panel, "Legs", 112, cardTemplate)};
+    menu->charPanels = {
+        Grid<SkinPanel>(panel, "Skins", 112, cardTemplate), Grid<HatPanel>(panel, "Hats", 112, cardTemplate),
+        Grid<BodyPanel>(panel, "Bodies", 112, cardTemplate), Grid<LegsPanel>(panel, "Legs", 112, cardTemplate)};
     const char* icons[] = {"Outfit", "Hat", "Shirt", "Pants"};
     const char* keys[] = {"SHOP_TAB_SKINS", "SHOP_TAB_HATS", "SHOP_TAB_BODY", "SHOP_TAB_LEGS"};
     const Color colors[] = {Hex("#FF4FA3"), Hex("#FF8A2A"), Hex("#2FA8FF"), Hex("#35C759")};

@@ -58,17 +58,22 @@ std::string DefaultIcon(ShopCard::CardType type, const SkinPartInfo* part) {
     if (!part) return "Star";
     if (part->skinID > SkinController::kUndressHair - 1) return "Cross";
     switch (part->skinPartType) {
-    case SkinPartType::HAIR: return "Hair";
-    case SkinPartType::HAT: return "Hat";
-    case SkinPartType::BODY: return "Shirt";
-    case SkinPartType::FOOT: return "Pants";
-    default: return "Star";
+    case SkinPartType::HAIR:
+        return "Hair";
+    case SkinPartType::HAT:
+        return "Hat";
+    case SkinPartType::BODY:
+        return "Shirt";
+    case SkinPartType::FOOT:
+        return "Pants";
+    default:
+        return "Star";
     }
 }
 
 engine::Color Tint(int id) {
-    static const char* palette[] = {"#FF6B6B", "#FFB020", "#35C759", "#2FA8FF", "#8E5BFF", "#FF4FA3", "#20C6B6",
-                                    "#FF8A2A", "#5B7CFF", "#E83E9C", "#7BD13B", "#B06AFF"};
+    static const char* palette[] = {"#FF6B6B", "#FFB020", "#35C759", "#2FA8FF", "#8E5BFF", "#FF4FA3",
+                                    "#20C6B6", "#FF8A2A", "#5B7CFF", "#E83E9C", "#7BD13B", "#B06AFF"};
     const unsigned n = sizeof(palette) / sizeof(palette[0]);
     return engine::uikit::Hex(palette[(static_cast<unsigned>(id) * 7u + 3u) % n]);
 }
@@ -93,10 +98,17 @@ void ShopCard::Awake() {
 void ShopCard::SetButtonView(bool forceToUpd) {
     if (!isSellected && !forceToUpd) return;
     switch (cardType) {
-    case CardType::TYPE_CHARACTER: SetCharacterView(); break;
-    case CardType::TYPE_SKIN: SetSkinView(); break;
-    case CardType::TYPE_PART: SetSkinPartView(); break;
-    default: break;
+    case CardType::TYPE_CHARACTER:
+        SetCharacterView();
+        break;
+    case CardType::TYPE_SKIN:
+        SetSkinView();
+        break;
+    case CardType::TYPE_PART:
+        SetSkinPartView();
+        break;
+    default:
+        break;
     }
 }
 
@@ -175,9 +187,15 @@ void ShopCard::SetSkinPartView() {
     case SkinController::kUndressHair:
         worn = !parts.ContainsKey(SkinPartType::HAIR) && !parts.ContainsKey(SkinPartType::HAT);
         break;
-    case SkinController::kUndressBody: worn = !parts.ContainsKey(SkinPartType::BODY); break;
-    case SkinController::kUndressLegs: worn = !parts.ContainsKey(SkinPartType::FOOT); break;
-    default: worn = player->IsSkinPartOnMe(skinPart->skinPartType, skinID); break;
+    case SkinController::kUndressBody:
+        worn = !parts.ContainsKey(SkinPartType::BODY);
+        break;
+    case SkinController::kUndressLegs:
+        worn = !parts.ContainsKey(SkinPartType::FOOT);
+        break;
+    default:
+        worn = player->IsSkinPartOnMe(skinPart->skinPartType, skinID);
+        break;
     }
     skinPart->shopInfo.FixPrice(skinPart->shopInfo);
     SetPaidStatus(skinPart->shopInfo, skinPart->shopInfo.isOpened, worn, true, unavailable_, unavailableData_);
@@ -263,10 +281,17 @@ void ShopCard::HintUpdate() {
         if (cardType == CardType::TYPE_PART && skinPart) {
             switch (skinPart->skinPartType) {
             case SkinPartType::HAIR:
-            case SkinPartType::HAT: show = hints->GetPartsHatHint(skinID); break;
-            case SkinPartType::BODY: show = hints->GetPartsBodyHint(skinID); break;
-            case SkinPartType::FOOT: show = hints->GetPartsLegsHint(skinID); break;
-            default: break;
+            case SkinPartType::HAT:
+                show = hints->GetPartsHatHint(skinID);
+                break;
+            case SkinPartType::BODY:
+                show = hints->GetPartsBodyHint(skinID);
+                break;
+            case SkinPartType::FOOT:
+                show = hints->GetPartsLegsHint(skinID);
+                break;
+            default:
+                break;
             }
         } else if (cardType == CardType::TYPE_SKIN) {
             show = hints->GetPartsSkinHint(skin ? skin->skinID : skinID);
@@ -297,10 +322,17 @@ void ShopCard::OnPress() {
         if (cardType == CardType::TYPE_PART && skinPart) {
             switch (skinPart->skinPartType) {
             case SkinPartType::HAIR:
-            case SkinPartType::HAT: hints->DeleteHatHint(skinID); break;
-            case SkinPartType::BODY: hints->DeleteBodyHint(skinID); break;
-            case SkinPartType::FOOT: hints->DeleteLegsHint(skinID); break;
-            default: break;
+            case SkinPartType::HAT:
+                hints->DeleteHatHint(skinID);
+                break;
+            case SkinPartType::BODY:
+                hints->DeleteBodyHint(skinID);
+                break;
+            case SkinPartType::FOOT:
+                hints->DeleteLegsHint(skinID);
+                break;
+            default:
+                break;
             }
         } else if (cardType == CardType::TYPE_SKIN) {
             hints->DeleteSkinHint(skinID);

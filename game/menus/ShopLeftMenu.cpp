@@ -87,7 +87,8 @@ void ShopLeftMenu::onCardSellected(int id, bool ignoreActiveWindow) {
     const ShopInfo bundle = charPanel->GetFixShop(id, true);
     if (paidButton)
         paidButton->Set(lookWorn && player->currentCharacter.GetValue() == id,
-                        bundle.isOpened ? PaidButton::StatusType::STATUS_NONE : PaidButton::StatusType::STATUS_CHARACTER,
+                        bundle.isOpened ? PaidButton::StatusType::STATUS_NONE
+                                        : PaidButton::StatusType::STATUS_CHARACTER,
                         &bundle, MainMenu::Unavailability::AVAILABLE, 0);
     if (!menu) return;
     menu->SetCharMesh(id);

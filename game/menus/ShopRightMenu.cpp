@@ -190,7 +190,8 @@ void ShopRightMenu::onCardSellected(int id, bool ignoreWindow) {
         if (u == MainMenu::Unavailability::UNAVAILABLE_CHARACTER) {
             int t = data;
             if (t < 0) {
-                const int named = record.defaultViewCharacter.empty() ? -1 : list->GenAvatarID(record.defaultViewCharacter);
+                const int named =
+                    record.defaultViewCharacter.empty() ? -1 : list->GenAvatarID(record.defaultViewCharacter);
                 t = named >= 0 ? named : c;
             }
             if (t != c && shopLeftMenu) {

@@ -15,7 +15,8 @@ public:
     std::vector<int> skipedSkins{0, 22};
 
     void BuildPanel(float width, OnCardSellected onSellected) override;
-    float CreateShopCards(int cardsW, int cardsH, int maxCard, engine::Vector2 cardSize, engine::Vector2 shift) override;
+    float CreateShopCards(int cardsW, int cardsH, int maxCard, engine::Vector2 cardSize,
+                          engine::Vector2 shift) override;
     ShopInfo GetFixShop(int sellectedCard, bool ignoreOpened) override;
     ShopInfo GetFixShop(const ShopInfo& shopInfo, bool ignoreOpened) override;
     bool OnSellectPress(int sellectedCard) override;

@@ -32,6 +32,7 @@
 #include "game/multiplayer/PhotonController.h"
 #include "game/profile/PlayerInfo.h"
 #include "game/racers/CharMesh.h"
+#include "tests/prefs/PrefsTestFolder.h"
 #include "tests/support/GameReset.h"
 #include "tests/support/ReferenceImage.h"
 
@@ -54,8 +55,10 @@ void Frames(int n) {
 class MenusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("RUNNER_DATA_DIR", ::testing::TempDir().c_str(), 1);
+        // A store of its own: a shared one would carry another run's profile into the pictures.
+        ::setenv("RUNNER_DATA_DIR", folder.Path().c_str(), 1);
         testsupport::ResetGameWorldQuietly();
+        PlayerPrefs::Open(folder.Path());
         AbstractMenu::ClearRegistry();
         Input::Reset();
         Screen::SetResolution(1280, 720);
@@ -63,8 +66,11 @@ protected:
     void TearDown() override {
         testsupport::ResetGameWorld();
         AbstractMenu::ClearRegistry();
+        PlayerPrefs::Close();
+        ::unsetenv("RUNNER_DATA_DIR");
         Log::SetEcho(true);
     }
+    PrefsTestFolder folder;
     static AbstractMenu* Menu(Id id) {
         GameObject* go = GameObject::Create("Menu");
         auto* m = go->AddComponent<AbstractMenu>();

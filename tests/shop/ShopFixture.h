@@ -77,8 +77,8 @@ protected:
     static void MakeCharacters() {
         engine::GameObject* t = engine::GameObject::CreateTemplate("AvatarController");
         t->AddComponent<AvatarController>()->charAvatars = {
-            Character("Ann", 0, 0, "Dress00", 0), Character("Bob", 400, 0, "BobSet", 0),
-            Character("Cid", 0, 0, "", 0), Character("Dan", 0, 2, "", 4)};
+            Character("Ann", 0, 0, "Dress00", 0), Character("Bob", 400, 0, "BobSet", 0), Character("Cid", 0, 0, "", 0),
+            Character("Dan", 0, 2, "", 4)};
         engine::Resources::Add(AvatarController::kTemplatePath, t);
     }
     static SkinPartInfo Part(int id, const std::string& name, SkinPartType slot, const std::string& parent, int souls,

@@ -10,7 +10,12 @@
 #include "engine/ui/Button.h"
 #include "game/foundation/PopUpController.h"
 #include "game/menus/AbstractMenu.h"
+#include "game/menus/BaseButton.h"
+#include "game/multiplayer/PhotonController.h"
+#include "game/menus/BaseDownMenu.h"
 #include "game/menus/CardPanel.h"
+#include "game/menus/GUIController.h"
+#include "engine/render/Camera.h"
 #include "game/menus/HintController.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/PaidButton.h"
@@ -146,6 +151,8 @@ TEST_F(ShopScreensTest, ShopScreensLookFinished) {
     player->souls = 6200;
     player->gems = 12;
     player->SetLevel(3);
+    PhotonController::Instance()->photonLobbyData.userNameText = "Mia the Swift #1";
+    PhotonController::Instance()->photonLobbyData.color = Color(1.0f, 0.3f, 0.64f, 1.0f);
     main->Show(); // the recount of a showing of the main menu
     Frames(30);
     Shot("badges");
@@ -182,6 +189,89 @@ TEST_F(ShopScreensTest, ShopScreensLookFinished) {
     right->OnSellectPress();
     Frames(60);
     Shot("equipped");
+}
+
+} // namespace
+
+namespace {
+
+// Taps through the game's own input, as the mouse of a window does.
+class ShopMouseTest : public ShopScreensTest {
+protected:
+    void TapAt(Vector2 p) {
+        Input::InjectTouchDown(1, p);
+        Frames(2);
+        Input::InjectTouchUp(1, p);
+        Frames(3);
+    }
+    // The screen point of an interface element, a little below its top when it hangs from it.
+    static Vector2 OnScreen(Transform* t, float down = 0.0f) {
+        const Vector3 w = t->position();
+        const Vector3 s = GUIController::Instance()->guiCamera->WorldToScreenPoint({w.x, w.y - down, w.z});
+        return {s.x, s.y};
+    }
+    // A new player's name and colour are random.
+    static void FixName() {
+        PhotonController::Instance()->photonLobbyData.userNameText = "Mia the Swift #1";
+        PhotonController::Instance()->photonLobbyData.color = Color(1.0f, 0.3f, 0.64f, 1.0f);
+        Frames(2);
+    }
+    // The bottom bar is drawn over the screen: its positions are screen points already.
+    Vector2 BottomTab(int menuID) {
+        for (BaseButton* b : main->baseMenu->gameObject()->GetComponentsInChildren<BaseButton>(true))
+            if (b->menuID == menuID) return {b->transform()->position().x, b->transform()->position().y + 30};
+        return {};
+    }
+};
+
+TEST_F(ShopMouseTest, TheMouseBuysACharacterAndAHatAndTheLookSurvivesARestart) {
+    player->souls = 6200;
+    player->SetLevel(3);
+    const int scout = AvatarController::Main()->GenAvatarID("Scout");
+    TapAt(BottomTab(1));
+    Frames(90);
+    ASSERT_EQ(main->screenID(), 1);
+    TapAt(OnScreen(left->charPanel->GetCard(scout)->transform(), 60));
+    ASSERT_EQ(left->charPanel->sellectedCard(), scout);
+    int before = player->souls.GetValue(); // the level's rewards may have come in meanwhile
+    TapAt(OnScreen(left->paidButton->transform()));
+    Frames(60);
+    EXPECT_EQ(player->currentCharacter.GetValue(), scout);
+    EXPECT_EQ(player->souls.GetValue(), before - 3100);
+
+    TapAt(BottomTab(-1));
+    Frames(90);
+    ASSERT_EQ(main->screenID(), -1);
+    TapAt(OnScreen(right->tabsBtn[1]->transform()));
+    ASSERT_EQ(right->ActivePanel()->panelID, 1);
+    constexpr int kCap = 18;
+    TapAt(OnScreen(right->ActivePanel()->GetCard(kCap)->transform(), 40));
+    ASSERT_EQ(right->ActivePanel()->sellectedCard(), kCap);
+    before = player->souls.GetValue();
+    TapAt(OnScreen(right->paidButton->transform()));
+    Frames(60);
+    EXPECT_EQ(Worn(SkinPartType::HAT), kCap);
+    EXPECT_EQ(player->souls.GetValue(), before - 600);
+    TapAt(BottomTab(0));
+    Frames(120);
+    FixName();
+    Shot("mouse_bought");
+
+    // The next run of the game shows the same look on the play screen.
+    testsupport::ResetGameWorld();
+    AbstractMenu::ClearRegistry();
+    PlayerPrefs::Close();
+    PlayerPrefs::Open(folder.Path());
+    ASSERT_TRUE(SceneManager::LoadScene("0_InitMenu"));
+    Frames(60);
+    main = AbstractMenu::GetMainMenu();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(main->charMesh, nullptr);
+    EXPECT_EQ(main->charMesh->skinCharacterID(), scout);
+    IntEnc hat;
+    EXPECT_TRUE(main->charMesh->skinIdParts.TryGetValue(SkinPartType::HAT, hat) && hat.GetValue() == kCap);
+    FixName();
+    Shot("after_restart");
 }
 
 } // namespace

@@ -41,8 +41,9 @@ protected:
     static bool On(engine::Component* c) { return c && c->gameObject()->activeInHierarchy(); }
     static std::string Lock(ShopCard* c) { return On(c->cardLocker.get()) ? c->cardLocker->lockText->text() : ""; }
     PaidButton* Button() {
-        if (!button) button = shopbuilder::BuyButton(engine::GameObject::Create("Screen")->transform(), true,
-                                                     engine::Color::green);
+        if (!button)
+            button =
+                shopbuilder::BuyButton(engine::GameObject::Create("Screen")->transform(), true, engine::Color::green);
         return button;
     }
     std::vector<S> Statuses() {

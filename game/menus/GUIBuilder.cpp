@@ -21,6 +21,9 @@
 #include "game/menus/MenuLook.h"
 #include "game/menus/MiscMenu.h"
 #include "game/menus/RaceScreenBuilder.h"
+#include "game/menus/ShopBuilder.h"
+#include "game/menus/ShopLeftMenu.h"
+#include "game/menus/ShopRightMenu.h"
 #include "game/menus/TouchLocalController.h"
 
 using namespace engine;
@@ -182,31 +185,6 @@ void BuildPlayScreen(CharacterMenu* menu, MainMenu* main) {
     TextShadow(menu->roomSizeText.get());
 }
 
-void BuildShopShell(SlideMainMenu* menu, const char* title, Color color, const char* const* icons, int count) {
-    Transform* r = menu->transform();
-    const bool left = menu->menuId < 0;
-    RectTransform* panel = Node("Panel", r, {left ? 0.0f : 1.0f, 0.5f}, {left ? 0.0f : 1.0f, 0.5f},
-                                {left ? 0.0f : 1.0f, 0.5f}, {640, 470}, {left ? 40.0f : -40.0f, -16});
-    SoftShadow(Img(panel, "Panel", Hex("#F6F7FB")), 12.0f, 28.0f, 0.45f);
-    Ribbon(panel, title, color);
-    RectTransform* grid = Node("Cards", panel, {0, 1}, {1, 1}, {0.5f, 1}, {-40, 360}, {0, -70});
-    for (int i = 0; i < count; ++i) {
-        const float x = 30.0f + static_cast<float>(i % 3) * 196.0f;
-        const float y = -10.0f - static_cast<float>(i / 3) * 186.0f;
-        RectTransform* card = Node("Card", grid, {0, 1}, {0, 1}, {0, 1}, {176, 172}, {x, y});
-        SoftShadow(Img(card, "Card", Color::white), 4.0f, 10.0f, 0.25f);
-        RectTransform* head = Node("Header", card, {0, 1}, {1, 1}, {0.5f, 1}, {-14, 120}, {0, -7});
-        Img(head, "Rounded", i % 2 ? Hex("#FF9AAE") : Hex("#8A5CFF"));
-        Img(Centered("Glow", head, {120, 120}), "Glow", Color(1, 1, 1, 0.6f), Image::Type::Simple);
-        Img(Centered("Icon", head, {78, 78}), icons[i % 3], Color::white, Image::Type::Simple);
-        RectTransform* lock = Node("Price", card, {0, 0}, {1, 0}, {0.5f, 0}, {-24, 34}, {0, 8});
-        Img(lock, "Pill", Hex("#35C759"));
-        Img(Node("Coin", lock, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {24, 24}, {12, 0}), "Soul", Color::white,
-            Image::Type::Simple);
-        Label(Fill("Amount", lock), std::to_string(250 * (i + 1)), 20, Color::white);
-    }
-}
-
 void BuildChallenges(MiscMenu* menu) {
     Transform* r = menu->transform();
     // The level pop-up docks here while the screen shows (MiscMenu::Show).
@@ -267,8 +245,8 @@ void BuildBottomBar(BaseDownMenu* bar, MainMenu* main) {
     Img(strip, "FadeDown", Color(0.05f, 0.03f, 0.2f, 0.7f), Image::Type::Simple)->raycastTarget = false;
     strip->SetLocalEulerAngles({0, 0, 180});
     Tab(r, 0, -300, "Play", "TAB_PLAY", Hex("#35C759"), false);
-    Tab(r, 1, -100, "Soul", "TAB_CHARACTERS", Hex("#2FA8FF"), true);
-    Tab(r, -1, 100, "Heart", "TAB_SKINS", Hex("#FF4FA3"), true);
+    Tab(r, 1, -100, "Hero", "TAB_CHARACTERS", Hex("#2FA8FF"), true);
+    Tab(r, -1, 100, "Outfit", "TAB_SKINS", Hex("#FF4FA3"), true);
     Tab(r, -2, 300, "Star", "TAB_CHALLENGES", Hex("#FF8A2A"), false);
     (void)main;
 }
@@ -336,12 +314,10 @@ void GUIBuilder::Awake() {
                                   u == static_cast<int>(MainMenu::Unavailability::AVAILABLE) ? "Check" : "Lock"});
     auto* play = Screen<CharacterMenu>("CharacterMenu", mainGo->transform(), 0, guiCamera);
     BuildPlayScreen(play, main);
-    auto* shopLeft = Screen<SlideMainMenu>("ShopLeftMenu", mainGo->transform(), -1, guiCamera);
-    const char* charIcons[] = {"Soul", "Bolt", "Heart"};
-    BuildShopShell(shopLeft, "TAB_CHARACTERS", Hex("#2FA8FF"), charIcons, 6);
-    auto* shopRight = Screen<SlideMainMenu>("ShopRightMenu", mainGo->transform(), 1, guiCamera);
-    const char* skinIcons[] = {"Heart", "Star", "Gem"};
-    BuildShopShell(shopRight, "TAB_SKINS", Hex("#FF4FA3"), skinIcons, 6);
+    auto* shopLeft = Screen<ShopLeftMenu>("ShopLeftMenu", mainGo->transform(), -1, guiCamera);
+    shopbuilder::BuildShopLeft(shopLeft);
+    auto* shopRight = Screen<ShopRightMenu>("ShopRightMenu", mainGo->transform(), 1, guiCamera);
+    shopbuilder::BuildShopRight(shopRight, shopLeft);
     auto* misc = Screen<MiscMenu>("MiscMenu", mainGo->transform(), 2, guiCamera);
     BuildChallenges(misc);
     GameObject* barGo = GameObject::Create("BaseDownMenu", mainGo->transform());

@@ -116,6 +116,8 @@ RaceSim::Result RaceSim::Play(const std::vector<int32_t>& seeds, int level, cons
     if (options.autopilot) photon->myAvatar->gameObject()->AddComponent<CharBot>();
     if (options.afterStart) options.afterStart();
 
+    const auto raceStart = std::chrono::steady_clock::now();
+    result.setupSeconds = std::chrono::duration<double>(raceStart - wallStart).count();
     const double start = engine::Time::time();
     uint64_t trace = 14695981039346656037ull;
     auto allFinished = [&] {
@@ -174,6 +176,6 @@ RaceSim::Result RaceSim::Play(const std::vector<int32_t>& seeds, int level, cons
         const int pa = a.place > 0 ? a.place : 1 << 30, pb = b.place > 0 ? b.place : 1 << 30;
         return pa < pb;
     });
-    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - raceStart).count();
     return result;
 }

@@ -28,10 +28,11 @@ public:
         int level = 0;
         std::vector<Racer> places; // in finish order
         double gameSeconds = 0.0;
-        double wallSeconds = 0.0;
+        double wallSeconds = 0.0;  // from the start to the last finish
+        double setupSeconds = 0.0; // the fresh world, the managers, the lobby and the level
         long long frames = 0;
         bool finished = false;
-        std::string error; // why the race did not finish, when it did not
+        std::string error;  // why the race did not finish, when it did not
         uint64_t trace = 0; // a digest of every racer's path, read every half second of game time
         // The race itself, without the wall time.
         bool SameRace(const Result& o) const {
@@ -42,7 +43,7 @@ public:
     struct Options {
         int racers = 8;
         double maxGameSeconds = 900.0; // a race still running then counts as not finished
-        bool autopilot = true;          // the player's racer driven by a bot brain
+        bool autopilot = true;         // the player's racer driven by a bot brain
         // Runs after the managers are made, before the lobby (a test sets its own hooks here).
         std::function<void()> beforeLobby;
         // Runs once the race has started, then after every frame.

@@ -141,6 +141,7 @@ nlohmann::json Json(const RaceSim::Result& r, int errors) {
                           {"places", places},
                           {"game_seconds", r.gameSeconds},
                           {"wall_seconds", r.wallSeconds},
+                          {"setup_seconds", r.setupSeconds},
                           {"frames", r.frames},
                           {"finished", r.finished},
                           {"logged_errors", errors}};
@@ -150,9 +151,10 @@ nlohmann::json Json(const RaceSim::Result& r, int errors) {
 
 void PrintText(int index, const RaceSim::Result& r, int errors) {
     const double speed = r.wallSeconds > 0 ? r.gameSeconds / r.wallSeconds : 0.0;
-    std::printf("race %d  level %d  seeds %s\n  %.2f s of game time in %.3f s (%.0fx real time), %lld frames%s\n",
+    std::printf("race %d  level %d  seeds %s\n  %.2f s of game time in %.3f s (%.0fx real time, %lld frames; set-up "
+                "%.2f s)%s\n",
                 index + 1, r.level, SeedText(r.seeds).c_str(), r.gameSeconds, r.wallSeconds, speed, r.frames,
-                errors ? ("; " + std::to_string(errors) + " logged errors").c_str() : "");
+                r.setupSeconds, errors ? ("; " + std::to_string(errors) + " logged errors").c_str() : "");
     for (const RaceSim::Racer& p : r.places)
         std::printf("  %2d. %-12s %s souls %4d  gems %2d  kills %2d  deaths %2d  time %.2f\n", p.place, p.name.c_str(),
                     p.local ? "(player)" : "        ", p.souls, p.gems, p.kills, p.deaths, p.raceTime);

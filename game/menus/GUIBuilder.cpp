@@ -19,6 +19,7 @@
 #include "game/menus/MainMenu.h"
 #include "game/menus/MenuLook.h"
 #include "game/menus/MiscMenu.h"
+#include "game/menus/RaceFlowStandIn.h"
 #include "game/menus/TouchLocalController.h"
 
 using namespace engine;
@@ -282,13 +283,17 @@ void BuildBottomBar(BaseDownMenu* bar, MainMenu* main) {
     (void)main;
 }
 
-AbstractMenu* Shell(AbstractMenu::MenuListID id, const char* title, const char* key, Color top, Color bottom) {
+// A see-through shell leaves the road in view (the race menu's place until it is built).
+AbstractMenu* Shell(AbstractMenu::MenuListID id, const char* title, const char* key, Color top, Color bottom,
+                    bool seeThrough = false) {
     GameObject* go = Inactive(title);
     OverlayCanvas(go, 5);
     Transform* r = go->transform();
-    Img(Fill("Base", r), nullptr, bottom, Image::Type::Simple);
-    Img(Fill("Backdrop", r), "FadeDown", top, Image::Type::Simple)->raycastTarget = false;
-    Decorate(r);
+    if (!seeThrough) {
+        Img(Fill("Base", r), nullptr, bottom, Image::Type::Simple);
+        Img(Fill("Backdrop", r), "FadeDown", top, Image::Type::Simple)->raycastTarget = false;
+        Decorate(r);
+    }
     // The screen's own content comes with its subsystem; until then a title and the way back.
     Text* t = LocalLabel(Node("Title", r, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {800, 90}, {0, -30}), key, 56, Color::white);
     TextOutline(t, Color(0.1f, 0.05f, 0.3f, 0.45f), 2.5f);
@@ -387,9 +392,10 @@ void GUIBuilder::Awake() {
     gui->menus = {
         main,
         Shell(AbstractMenu::MenuListID::LOBBY, "LobbyMenu", "MENU_LOBBY", Hex("#3FA0FF"), Hex("#1B2A7A")),
-        Shell(AbstractMenu::MenuListID::GAME, "GameMenu", "MENU_GAME", Hex("#5BC8FF"), Hex("#2451A8")),
+        Shell(AbstractMenu::MenuListID::GAME, "GameMenu", "MENU_GAME", Hex("#5BC8FF"), Hex("#2451A8"), true),
         Shell(AbstractMenu::MenuListID::END, "EndMenu", "MENU_END", Hex("#8E5BFF"), Hex("#2A1A6B")),
         Shell(AbstractMenu::MenuListID::LOBBY_ROOM, "LobbyRoomMenu", "MENU_LOBBY_ROOM", Hex("#4FD1A5"), Hex("#14506A")),
         Shell(AbstractMenu::MenuListID::SHARE, "ShareMenu", "MENU_SHARE", Hex("#FF7BD5"), Hex("#5B1F7A"))};
     guiGo->SetActive(true);
+    GameObject::Create("RaceFlowStandIn")->AddComponent<RaceFlowStandIn>();
 }

@@ -84,4 +84,5 @@ private:
     void ForceFinishAll();
 
     bool finishStarted_ = false; // the timer runs once per level
+    std::vector<std::map<float, engine::Ref<CharAvatar>>::node_type> spareLeaders_;
 };

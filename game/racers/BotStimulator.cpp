@@ -55,7 +55,8 @@ void BotStimulator::OnTriggerEnter2D(engine::Collider2D* other) {
     } else if (CharSuppColliderData* data = object->GetComponent<CharSuppColliderData>()) {
         // Its own racer's collider sits inside the sensors too.
         if (data->myCharAvatar.get() != bot->charAvatar.get()) bot->ReceiveEnemyStimul(this);
-    } else if (Carries(object, "AbilitySpawner") || object->GetComponent<Platform>() || ParentCarries<Platform>(object)) {
+    } else if (Carries(object, "AbilitySpawner") || object->GetComponent<Platform>() ||
+               ParentCarries<Platform>(object)) {
         bot->ReceivePlatformStimul(this, object->transform());
     }
 }

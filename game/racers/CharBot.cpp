@@ -54,8 +54,8 @@ void CharBot::Start() {
         stimulHolder = sensors->GetComponent<StimulatorHolder>();
     }
     if (StimulatorHolder* holder = stimulHolder.get()) {
-        for (BotStimulator* s : {holder->topStimulator.get(), holder->centerStimulator.get(),
-                                 holder->bottomStimulator.get()})
+        for (BotStimulator* s :
+             {holder->topStimulator.get(), holder->centerStimulator.get(), holder->bottomStimulator.get()})
             if (s) s->charBot = this;
     } else {
         SmartLogger::LogError(std::string("CharBot: no sensor set \"") + kStimulsHolder +

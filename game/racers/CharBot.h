@@ -75,6 +75,8 @@ private:
 };
 
 ENGINE_ENUM_NAMES(CharBot::Stimuls, {CharBot::Stimuls::STIMUL_NONE, "STIMUL_NONE"},
-                  {CharBot::Stimuls::STIMUL_FALL, "STIMUL_FALL"}, {CharBot::Stimuls::STIMUL_OBSTACLE, "STIMUL_OBSTACLE"},
-                  {CharBot::Stimuls::STIMUL_ENEMY, "STIMUL_ENEMY"}, {CharBot::Stimuls::STIMUL_ABILITY, "STIMUL_ABILITY"},
+                  {CharBot::Stimuls::STIMUL_FALL, "STIMUL_FALL"},
+                  {CharBot::Stimuls::STIMUL_OBSTACLE, "STIMUL_OBSTACLE"},
+                  {CharBot::Stimuls::STIMUL_ENEMY, "STIMUL_ENEMY"},
+                  {CharBot::Stimuls::STIMUL_ABILITY, "STIMUL_ABILITY"},
                   {CharBot::Stimuls::STIMUL_PLATFORM, "STIMUL_PLATFORM"});

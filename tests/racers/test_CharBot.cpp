@@ -145,10 +145,10 @@ TEST_F(CharBotTest, EachSensorTellsTheKindOfWhatEntersIt) {
         engine::GameObject* what;
         Stimuls bound;
     };
-    for (const Case& c : {Case{fall, Stimuls::STIMUL_FALL}, Case{spikes, Stimuls::STIMUL_OBSTACLE},
-                          Case{hit, Stimuls::STIMUL_OBSTACLE}, Case{sawBlade, Stimuls::STIMUL_OBSTACLE},
-                          Case{block, Stimuls::STIMUL_PLATFORM}, Case{plateTop, Stimuls::STIMUL_PLATFORM},
-                          Case{rock, Stimuls::STIMUL_NONE}}) {
+    for (const Case& c :
+         {Case{fall, Stimuls::STIMUL_FALL}, Case{spikes, Stimuls::STIMUL_OBSTACLE}, Case{hit, Stimuls::STIMUL_OBSTACLE},
+          Case{sawBlade, Stimuls::STIMUL_OBSTACLE}, Case{block, Stimuls::STIMUL_PLATFORM},
+          Case{plateTop, Stimuls::STIMUL_PLATFORM}, Case{rock, Stimuls::STIMUL_NONE}}) {
         SCOPED_TRACE(c.what->name());
         bot->ClearStimulBind();
         bot->cachedHitPlatform = nullptr;
@@ -200,10 +200,10 @@ TEST_F(CharBotTest, ABindingKeepsFurtherReactionsOffAsTabled) {
         Stimuls after;
     };
     const Case cases[] = {
-        {N, FALL, F},     {N, OBSTACLE, O},     {N, ENEMY, N},     {N, PLATFORM_OTHER, P},
-        {F, FALL, F},     {F, OBSTACLE, F},     {F, ENEMY, F},     {F, PLATFORM_OTHER, P},
-        {O, FALL, O},     {O, OBSTACLE, O},     {O, ENEMY, O},     {O, PLATFORM_OTHER, O},
-        {P, FALL, P},     {P, OBSTACLE, O},     {P, ENEMY, P},     {P, PLATFORM_OTHER, P},
+        {N, FALL, F},          {N, OBSTACLE, O}, {N, ENEMY, N}, {N, PLATFORM_OTHER, P},
+        {F, FALL, F},          {F, OBSTACLE, F}, {F, ENEMY, F}, {F, PLATFORM_OTHER, P},
+        {O, FALL, O},          {O, OBSTACLE, O}, {O, ENEMY, O}, {O, PLATFORM_OTHER, O},
+        {P, FALL, P},          {P, OBSTACLE, O}, {P, ENEMY, P}, {P, PLATFORM_OTHER, P},
         {P, PLATFORM_SAME, P},
     };
     for (const Case& c : cases) {
@@ -211,11 +211,21 @@ TEST_F(CharBotTest, ABindingKeepsFurtherReactionsOffAsTabled) {
         bot->jumpBinded = c.held;
         bot->cachedHitPlatform = platformA;
         switch (c.next) {
-        case FALL: bot->ReceiveFallStimul(); break;
-        case OBSTACLE: bot->ReceiveObstacleStimul(Top(bot), 1.0f); break;
-        case ENEMY: bot->ReceiveEnemyStimul(Bottom(bot)); break;
-        case PLATFORM_OTHER: bot->ReceivePlatformStimul(Bottom(bot), platformB); break;
-        case PLATFORM_SAME: bot->ReceivePlatformStimul(Bottom(bot), platformA); break;
+        case FALL:
+            bot->ReceiveFallStimul();
+            break;
+        case OBSTACLE:
+            bot->ReceiveObstacleStimul(Top(bot), 1.0f);
+            break;
+        case ENEMY:
+            bot->ReceiveEnemyStimul(Bottom(bot));
+            break;
+        case PLATFORM_OTHER:
+            bot->ReceivePlatformStimul(Bottom(bot), platformB);
+            break;
+        case PLATFORM_SAME:
+            bot->ReceivePlatformStimul(Bottom(bot), platformA);
+            break;
         }
         EXPECT_EQ(bot->jumpBinded, c.after);
     }
@@ -300,8 +310,9 @@ TEST_F(CharBotTest, TheDifficultyGateFollowsTheWinsAndThePlace) {
         double rate;
     };
     // The tabled chances of a gated jump or shot.
-    for (const Case& c : {Case{0, 1, 0.0}, Case{0, 4, 0.8}, Case{0, 2, 0.2}, Case{1, 1, 1.0 / 3}, Case{1, 4, 0.8},
-                          Case{1, 6, 3.0 / 7}, Case{2, 1, 0.5}, Case{2, 3, 5.0 / 9}, Case{3, 1, 1.0}, Case{9, 7, 1.0}}) {
+    for (const Case& c :
+         {Case{0, 1, 0.0}, Case{0, 4, 0.8}, Case{0, 2, 0.2}, Case{1, 1, 1.0 / 3}, Case{1, 4, 0.8}, Case{1, 6, 3.0 / 7},
+          Case{2, 1, 0.5}, Case{2, 3, 5.0 / 9}, Case{3, 1, 1.0}, Case{9, 7, 1.0}}) {
         SCOPED_TRACE("wins " + std::to_string(c.wins) + " place " + std::to_string(c.place));
         CharBot* bot = Bot(c.wins);
         bot->charAvatar->place = c.place;

@@ -120,16 +120,24 @@ RaceSim::Result RaceSim::Play(const std::vector<int32_t>& seeds, int level, cons
     result.setupSeconds = std::chrono::duration<double>(raceStart - wallStart).count();
     const double start = engine::Time::time();
     uint64_t trace = 14695981039346656037ull;
-    auto allFinished = [&] {
+    // A race is over once every racer has its finish place and has run its finish rail to the end, where
+    // its result is booked (the finish event); a result that never comes ends the wait after a while.
+    constexpr double kBookingWait = 30.0;
+    double allPlacedAt = -1.0;
+    auto over = [&] {
         int racers = 0;
-        bool all = true;
+        bool placed = true, booked = true;
         photon->ForEachRacer([&](const CharAvatar* r) {
             ++racers;
-            all = all && r->isFinished();
+            placed = placed && r->isFinished();
+            booked = booked && r->hasFinishData;
         });
-        return racers > 0 && all;
+        if (racers == 0 || !placed) return false;
+        const double now = engine::Time::time();
+        if (allPlacedAt < 0) allPlacedAt = now;
+        return booked || now - allPlacedAt > kBookingWait;
     };
-    while (!allFinished()) {
+    while (!over()) {
         if (engine::Time::time() - start > options.maxGameSeconds) {
             result.error = "not every racer finished within " + std::to_string(options.maxGameSeconds) + " s";
             break;

@@ -12,9 +12,9 @@ class RaceFlowStandIn : public engine::Component {
     ENGINE_CLASS(RaceFlowStandIn, engine::Component)
 
 public:
-    float lobbyWait = 2.0f;     // seconds in the room before the bots fill it
-    float connectWait = 6.0f;   // seconds without a room before the race goes offline
-    float finishedWait = 3.0f;  // seconds on the road after the last finish
+    float lobbyWait = 2.0f;    // seconds in the room before the bots fill it
+    float connectWait = 6.0f;  // seconds without a room before the race goes offline
+    float finishedWait = 3.0f; // seconds on the road after the last finish
     // Set by the lobby screen when it lands; the stand-in then leaves the start to it.
     static inline bool lobbyScreenExists = false;
 

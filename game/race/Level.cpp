@@ -126,9 +126,18 @@ void Level::RankRacers() {
             spareLeaders_.push_back(std::move(placed.node));
         }
     });
-    int place = 1;
-    for (auto& [key, racer] : sortedLeaders)
-        if (CharAvatar* r = racer.get()) r->place = place++;
+    // Places from the same order, every racer its own: racers level with each other (stacked at a wall)
+    // take the roster's order, so no two share a place, nor a forced finish place after the timer.
+    rankedRacers_.clear();
+    PhotonController::Instance()->ForEachRacer([&](CharAvatar* racer) {
+        const float x = racer->transform()->position().x;
+        size_t at = rankedRacers_.size();
+        rankedRacers_.push_back(racer);
+        for (; at > 0 && rankedRacers_[at - 1]->transform()->position().x < x; --at)
+            rankedRacers_[at] = rankedRacers_[at - 1];
+        rankedRacers_[at] = racer;
+    });
+    for (size_t i = 0; i < rankedRacers_.size(); ++i) rankedRacers_[i]->place = static_cast<int>(i) + 1;
 }
 
 void Level::RunFinishTimer() {

@@ -126,6 +126,8 @@ protected:
             if (!withPlayer) return;
             for (CharAvatar* r : photon->Racers())
                 if (r != photon->myAvatar.get()) {
+                    // In its published record too: the racer dresses from it when it starts.
+                    r->photonLobbyData.characterID = 2;
                     r->skinCharacterID = 2;
                     break;
                 }
@@ -149,6 +151,10 @@ TEST_F(ScoredRaceTest, ARaceWithAnotherPlayerPostsThePointScoreAndThePanelShowsI
     const RaceSim::Result r = Race(true);
     ASSERT_TRUE(r.finished) << r.error;
     Frames(2);
+    CharAvatar* me = PhotonController::Instance()->myAvatar.get();
+    ASSERT_TRUE(me);
+    EXPECT_TRUE(me->hasFinishData) << "the result booked at the end of the finish rail";
+    EXPECT_FALSE(PhotonController::Instance()->OtherIsBots());
     const auto board = Board();
     ASSERT_EQ(board.size(), 1u);
     EXPECT_EQ(board[0].userId, "me");

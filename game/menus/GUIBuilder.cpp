@@ -24,6 +24,7 @@
 #include "game/menus/ShopBuilder.h"
 #include "game/menus/ShopLeftMenu.h"
 #include "game/menus/ShopRightMenu.h"
+#include "game/menus/RaceFlowStandIn.h"
 #include "game/menus/TouchLocalController.h"
 
 using namespace engine;
@@ -251,13 +252,17 @@ void BuildBottomBar(BaseDownMenu* bar, MainMenu* main) {
     (void)main;
 }
 
-AbstractMenu* Shell(AbstractMenu::MenuListID id, const char* title, const char* key, Color top, Color bottom) {
+// A see-through shell leaves the road in view (the race menu's place until it is built).
+AbstractMenu* Shell(AbstractMenu::MenuListID id, const char* title, const char* key, Color top, Color bottom,
+                    bool seeThrough = false) {
     GameObject* go = Inactive(title);
     OverlayCanvas(go, 5);
     Transform* r = go->transform();
-    Img(Fill("Base", r), nullptr, bottom, Image::Type::Simple);
-    Img(Fill("Backdrop", r), "FadeDown", top, Image::Type::Simple)->raycastTarget = false;
-    Decorate(r);
+    if (!seeThrough) {
+        Img(Fill("Base", r), nullptr, bottom, Image::Type::Simple);
+        Img(Fill("Backdrop", r), "FadeDown", top, Image::Type::Simple)->raycastTarget = false;
+        Decorate(r);
+    }
     // The screen's own content comes with its subsystem; until then a title and the way back.
     Text* t = LocalLabel(Node("Title", r, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {800, 90}, {0, -30}), key, 56, Color::white);
     TextOutline(t, Color(0.1f, 0.05f, 0.3f, 0.45f), 2.5f);
@@ -360,4 +365,5 @@ void GUIBuilder::Awake() {
         Shell(AbstractMenu::MenuListID::SHARE, "ShareMenu", "MENU_SHARE", Hex("#FF7BD5"), Hex("#5B1F7A"))};
     guiGo->SetActive(true);
     racescreen::BuildTutorShow();
+    GameObject::Create("RaceFlowStandIn")->AddComponent<RaceFlowStandIn>();
 }

@@ -16,6 +16,7 @@
 #include "game/race/GameController.h"
 #include "game/race/Level.h"
 #include "game/racers/CharAvatar.h"
+#include "game/racers/CharBot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,6 +119,7 @@ bool PhotonController::IsNetworkedTemplate(const std::string& path) {
 }
 
 void PhotonController::OnDestroyEnd() {
+    EndRaceChance();
     Net().RemoveListener(this);
     engine::NetObjects::acceptPath = nullptr;
     ProfileHooks::setCustomRoom = nullptr;
@@ -159,6 +161,7 @@ std::string PhotonController::VersionText(bool cutByTrophy) const {
 }
 
 void PhotonController::MakeRandomConnection(bool cutByTrophy) {
+    EndRaceChance();
     createCustomRoom = false;
     createCustomRoomSize = 4;
     stayInLobbyWhileDisconnect = false;
@@ -315,8 +318,29 @@ void PhotonController::OnStartLevelEvent(const std::vector<int32_t>& content) {
     std::vector<int32_t> seeds(content.begin(), content.begin() + seeds_count);
     roomSizeAtStart = static_cast<int>(players.size());
     isLevelStarted_ = true;
+    raceChance_.InitState(RaceChanceSeed(seeds, Net().LocalPlayer().actor));
+    engine::Random::Use(&raceChance_);
     PseodoRandom::SetSeed(std::move(seeds));
     GameController::Instance()->PlayLevel();
+}
+
+uint32_t PhotonController::RaceChanceSeed(const std::vector<int32_t>& seeds, int actor) {
+    // FNV-1a over the seeds' bytes and the actor's; the stream's own seeding spreads it further.
+    uint32_t h = 2166136261u;
+    auto mix = [&h](int32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            h ^= (static_cast<uint32_t>(v) >> (8 * i)) & 0xFFu;
+            h *= 16777619u;
+        }
+    };
+    for (int32_t s : seeds) mix(s);
+    mix(actor);
+    return h;
+}
+
+// Only the race's own stream is put away: a test's stream stays.
+void PhotonController::EndRaceChance() {
+    if (&engine::Random::Stream() == &raceChance_) engine::Random::Use(nullptr);
 }
 
 void PhotonController::StartFinishTimer(const engine::Value&) {
@@ -458,6 +482,7 @@ std::vector<CharAvatar*> PhotonController::Racers() const {
 }
 
 void PhotonController::ClearData() {
+    EndRaceChance();
     for (CharAvatar* racer : Racers()) RemovePlayer(racer);
     players.Clear();
     myAvatar = nullptr;
@@ -524,10 +549,10 @@ void PhotonController::FillWithBots() {
         if (probe && probe->isNetworkAwailable && engine::Random::Range(0, 2) == 0 && !offlineMode())
             plain = createCustomRoom;
         PhotonLobbyData record(true, plain);
-        // The bot brain comes with the bot's part of the game; the flag marks the racer meanwhile.
         CharAvatar* bot = game->LoadBot(record.characterID, plain);
         if (!bot) continue;
         bot->isBot = true;
+        bot->gameObject()->AddComponent<CharBot>();
         bot->photonLobbyData = record;
         AddPlayer(bot);
     }
@@ -544,6 +569,7 @@ void PhotonController::ReLoadBots() {
         CharAvatar* bot = game->LoadBot(record.characterID, false);
         if (!bot) continue;
         bot->isBot = true;
+        bot->gameObject()->AddComponent<CharBot>();
         bot->photonLobbyData = record;
         AddPlayer(bot);
     }

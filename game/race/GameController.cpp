@@ -477,6 +477,7 @@ void GameController::ToMainMenu() {
 
 void GameController::ToMainMenuForce() {
     gameState = GameState::GAME_MAIN_MENU;
+    PhotonController::EndRaceChance();
     if (engine::Application::isQuitting()) return;
     StartLoadlevel(LoadSceneSata([this] { ShowMainMenu(); }, MenuSceneName));
 }

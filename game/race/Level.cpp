@@ -78,43 +78,44 @@ engine::Rect Level::MakeRect(float minX, float minY, float maxX, float maxY) con
 engine::Rect Level::GetPlayerViewRect() const {
     if (!roadGenerator) return {};
     const PhotonController* photon = PhotonController::IsExist() ? PhotonController::Instance() : nullptr;
-    const std::vector<CharAvatar*> racers = photon ? photon->Racers() : std::vector<CharAvatar*>{};
-    if (racers.empty()) return MakeRect(0, 0, 0, 0);
+    if (!photon || photon->players.size() == 0) return MakeRect(0, 0, 0, 0);
     constexpr float kFar = 2147483648.0f; // 2^31: with no racer driven here the rectangle holds nothing
     float minX = kFar, minY = kFar, maxX = -kFar, maxY = -kFar;
-    for (const CharAvatar* racer : racers) {
+    bool any = false;
+    photon->ForEachRacer([&](const CharAvatar* racer) {
+        any = true;
         // The local player and the bots, whoever owns their network views.
-        if (!racer || !(racer->isLocalPlayer || racer->isBot)) continue;
+        if (!(racer->isLocalPlayer || racer->isBot)) return;
         const EnvObject* soul = racer->soulResurect.get();
         const engine::Vector3 p = soul ? soul->transform()->position() : racer->transform()->position();
         minX = std::min(minX, p.x);
         minY = std::min(minY, p.y);
         maxX = std::max(maxX, p.x);
         maxY = std::max(maxY, p.y);
-    }
+    });
+    if (!any) return MakeRect(0, 0, 0, 0);
     return MakeRect(minX, minY, maxX, maxY);
 }
 
 engine::Rect Level::GetAllPlayersViewRect() const {
     if (!roadGenerator) return {};
     const PhotonController* photon = PhotonController::IsExist() ? PhotonController::Instance() : nullptr;
-    const std::vector<CharAvatar*> racers = photon ? photon->Racers() : std::vector<CharAvatar*>{};
     bool any = false;
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    for (const CharAvatar* racer : racers) {
-        if (!racer) continue;
-        const engine::Vector3 p = racer->transform()->position();
-        if (!any) {
-            minX = maxX = p.x;
-            minY = maxY = p.y;
-            any = true;
-            continue;
-        }
-        minX = std::min(minX, p.x);
-        minY = std::min(minY, p.y);
-        maxX = std::max(maxX, p.x);
-        maxY = std::max(maxY, p.y);
-    }
+    if (photon)
+        photon->ForEachRacer([&](const CharAvatar* racer) {
+            const engine::Vector3 p = racer->transform()->position();
+            if (!any) {
+                minX = maxX = p.x;
+                minY = maxY = p.y;
+                any = true;
+                return;
+            }
+            minX = std::min(minX, p.x);
+            minY = std::min(minY, p.y);
+            maxX = std::max(maxX, p.x);
+            maxY = std::max(maxY, p.y);
+        });
     return MakeRect(minX, minY, maxX, maxY);
 }
 
@@ -137,19 +138,42 @@ void Level::Update() {
 
 void Level::RankRacers() {
     if (!PhotonController::LocalAvatar()) return;
-    sortedLeaders.clear();
+    // The map's nodes are taken out and put back under this frame's keys, so ranking allocates nothing.
+    while (!sortedLeaders.empty()) spareLeaders_.push_back(sortedLeaders.extract(sortedLeaders.begin()));
     // An equal key replaces the earlier racer, who keeps last frame's place.
-    for (CharAvatar* racer : PhotonController::Instance()->Racers())
-        if (racer) sortedLeaders[-racer->transform()->position().x] = racer;
-    int place = 1;
-    for (auto& [key, racer] : sortedLeaders)
-        if (CharAvatar* r = racer.get()) r->place = place++;
+    PhotonController::Instance()->ForEachRacer([&](CharAvatar* racer) {
+        const float key = -racer->transform()->position().x;
+        if (spareLeaders_.empty()) {
+            sortedLeaders[key] = racer;
+            return;
+        }
+        auto node = std::move(spareLeaders_.back());
+        spareLeaders_.pop_back();
+        node.key() = key;
+        node.mapped() = racer;
+        auto placed = sortedLeaders.insert(std::move(node));
+        if (!placed.inserted) {
+            placed.position->second = racer;
+            spareLeaders_.push_back(std::move(placed.node));
+        }
+    });
+    // Places from the same order, every racer its own: racers level with each other (stacked at a wall)
+    // take the roster's order, so no two share a place, nor a forced finish place after the timer.
+    rankedRacers_.clear();
+    PhotonController::Instance()->ForEachRacer([&](CharAvatar* racer) {
+        const float x = racer->transform()->position().x;
+        size_t at = rankedRacers_.size();
+        rankedRacers_.push_back(racer);
+        for (; at > 0 && rankedRacers_[at - 1]->transform()->position().x < x; --at)
+            rankedRacers_[at] = rankedRacers_[at - 1];
+        rankedRacers_[at] = racer;
+    });
+    for (size_t i = 0; i < rankedRacers_.size(); ++i) rankedRacers_[i]->place = static_cast<int>(i) + 1;
 }
 
 void Level::RunFinishTimer() {
     finishTimer -= engine::Time::deltaTime();
     PhotonController* photon = PhotonController::IsExist() ? PhotonController::Instance() : nullptr;
-    const std::vector<CharAvatar*> racers = photon ? photon->Racers() : std::vector<CharAvatar*>{};
     const CharAvatar* local = PhotonController::LocalAvatar();
     if (local && local->characterState == CharAvatar::CharacterState::FINISH) {
         if (TimerPopUp* popUp = tpp.get()) popUp->Close();
@@ -165,8 +189,10 @@ void Level::RunFinishTimer() {
         }
         if (finishTimer <= kAlarmTime) {
             bool allFinished = true;
-            for (const CharAvatar* r : racers)
-                if (r && r->characterState != CharAvatar::CharacterState::FINISH) allFinished = false;
+            if (photon)
+                photon->ForEachRacer([&](const CharAvatar* r) {
+                    if (r->characterState != CharAvatar::CharacterState::FINISH) allFinished = false;
+                });
             if (allFinished)
                 if (TimerPopUp* popUp = tpp.get()) popUp->Close();
         }

@@ -94,4 +94,6 @@ private:
     void ForceFinishAll();
 
     bool finishStarted_ = false; // the timer runs once per level
+    std::vector<std::map<float, engine::Ref<CharAvatar>>::node_type> spareLeaders_;
+    std::vector<CharAvatar*> rankedRacers_; // this frame's ranking, the front first
 };

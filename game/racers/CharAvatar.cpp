@@ -24,6 +24,7 @@
 #include "game/race/GameController.h"
 #include "game/race/Level.h"
 #include "game/race/MainCamera.h"
+#include "game/racers/CharBot.h"
 #include "game/racers/CharMesh.h"
 #include "game/racers/CharPanel.h"
 #include "game/racers/FinishHooks.h"
@@ -621,6 +622,9 @@ void CharAvatar::Awake() {
 }
 
 void CharAvatar::Start() {
+    // A racer carrying the bot brain is a bot (the roster adds the brain right after making it). The local
+    // player's racer can carry one as an autopilot and stays the player's.
+    if (!isLocalPlayer && GetComponent<CharBot>()) isBot = true;
     // Only the client that drives a racer speaks for it; the others would be refused anyway.
     const engine::PhotonView* view = engine::PhotonView::Get(this);
     const bool drivenHere = !view || view->isMine();

@@ -25,6 +25,7 @@
 #include "game/race/GameController.h"
 #include "game/race/Level.h"
 #include "game/racers/CharAvatar.h"
+#include "game/racers/CharBot.h"
 
 ENGINE_REGISTER(LobbyBase);
 
@@ -143,6 +144,7 @@ void LobbyBase::AddTmpMainCharAsBot() {
     CharAvatar* bot = game->LoadBot(photon->photonLobbyData.characterID, false);
     if (!bot) return;
     bot->isBot = true;
+    bot->gameObject()->AddComponent<CharBot>();
     bot->photonLobbyData = photon->photonLobbyData;
     photon->AddPlayer(bot);
 }

@@ -247,7 +247,7 @@ LobbyMenu* BuildLobbyMenu(Camera* guiCamera) {
     menu->disconnectStatusText =
         Label(Node("Text", status, {0, 0}, {1, 0}, {0.5f, 0}, {-24, 62}, {0, 10}), "connecting...", 18,
               Color(1, 1, 1, 0.85f), TextAnchor::MiddleCenter, FontStyle::Normal);
-    BigButton(offlineRt, "Reconnect", {220, 70}, {160, -306}, Hex("#2FA8FF"), "Arrow", "LOBBY_RECONNECT", 24,
+    BigButton(offlineRt, "Reconnect", {200, 70}, {110, -306}, Hex("#2FA8FF"), "Arrow", "LOBBY_RECONNECT", 24,
               [menu] { menu->OnRecconectPress(); });
     BigButton(offlineRt, "PlayWithBots", {330, 78}, {440, -306}, Hex("#35C759"), "Play", "LOBBY_PLAY_BOTS", 24,
               [menu] { menu->RunWithBots(); });

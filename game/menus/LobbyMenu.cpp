@@ -14,6 +14,7 @@
 #include "game/profile/PlayerInfo.h"
 #include "game/race/GameController.h"
 #include "game/racers/CharAvatar.h"
+#include "game/racers/CharBot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -302,6 +303,7 @@ void LobbyMenu::AddFakePlayer() {
     CharAvatar* bot = game->LoadBot(record.characterID, false);
     if (!bot) return; // skipped: the roster stays short
     bot->isBot = true;
+    bot->gameObject()->AddComponent<CharBot>();
     bot->photonLobbyData = record;
     photon->AddPlayer(bot);
     photon->CheckIfWeCanStartLevel(false);

@@ -26,6 +26,7 @@ engine::NetClient& Net() { return engine::NetClient::Main(); }
 void LobbyRoomMenu::Show() {
     counter = 0;
     time = 0.0f;
+    lastRoster_ = 0;
     ShowShared();
     AddTmpMainCharAsBot();
     if (PhotonController::IsExist())
@@ -44,8 +45,15 @@ void LobbyRoomMenu::Update() {
     if (!isShow_ || !PhotonController::IsExist()) return;
     if (BackPressed()) ToMainMenu();
     engine::NetClient& net = Net();
+    PhotonController* photon = PhotonController::Instance();
     if (net.InRoom()) {
         if (runBtn) runBtn->gameObject()->SetActive(net.IsMasterClient());
+        // A newcomer's racer arrives after the newcomer's notice, whose start check it missed: the
+        // master checks again whenever the roster changes, so a room that fills up starts.
+        if (photon->players.size() != lastRoster_) {
+            lastRoster_ = photon->players.size();
+            photon->CheckIfWeCanStartLevel(false);
+        }
     } else {
         time += engine::Time::deltaTime();
         const engine::NetState state = net.State();

@@ -20,7 +20,6 @@
 #include "game/menus/LobbyInfoPanel.h"
 #include "game/menus/LobbyMenu.h"
 #include "game/menus/LobbyRoomMenu.h"
-#include "game/menus/MenuHooks.h"
 #include "game/multiplayer/NetworkTest.h"
 #include "game/multiplayer/PhotonController.h"
 #include "game/profile/PlayerInfo.h"
@@ -66,7 +65,6 @@ protected:
         ResetClient();
         engine::Settings::Reload();
         AbstractMenu::ClearRegistry();
-        MenuHooks::Reset();
         engine::Input::Reset();
         engine::Screen::SetResolution(1280, 720);
         PhotonLobbyData::botID = 0;

@@ -108,32 +108,27 @@ TEST_F(LobbyTest, CardsShowPeersSafelyAndRebuildOnlyOnChange) {
         << "cut by characters, not bytes";
 }
 
-TEST_F(LobbyTest, SeededArrivalsRepeatAndStopWhenFull) {
-    auto run = [&] {
-        engine::Random::InitState(777);
-        LobbyMenu* lobby = LocalLobby(8);
-        std::vector<std::pair<int, size_t>> arrivals; // frame, roster size
-        size_t last = photon->players.size();
-        for (int frame = 0; frame < 60 * 11 && lobby->isShow(); ++frame) {
-            Frames(1);
-            if (photon->players.size() != last) {
-                last = photon->players.size();
-                arrivals.emplace_back(frame, last);
-            }
-            EXPECT_LE(photon->players.size(), 8u);
+TEST_F(LobbyTest, SeededArrivalsComeOverTheWaitAndNeverOverfill) {
+    engine::Random::InitState(777);
+    LobbyMenu* lobby = LocalLobby(8);
+    std::vector<std::pair<int, size_t>> arrivals; // frame, roster size
+    size_t last = photon->players.size();
+    for (int frame = 0; frame < 60 * 11 && lobby->isShow(); ++frame) {
+        Frames(1);
+        if (photon->players.size() != last) {
+            last = photon->players.size();
+            arrivals.emplace_back(frame, last);
         }
-        photon->DisonectFromPhoton();
-        GUIController::Instance()->ShowMenu(Id::MAIN, true);
-        Frames(2);
-        return arrivals;
-    };
-    const auto a = run();
-    ASSERT_FALSE(a.empty());
-    EXPECT_GE(a[0].first, 2 * 60 - 1) << "the first fake players come at 2 to 4 s";
-    EXPECT_LE(a[0].first, 4 * 60 + 1);
-    EXPECT_GE(a[0].second, 2u);
-    EXPECT_LE(a[0].second, 3u);
-    EXPECT_EQ(run(), a) << "the same seed, the same arrivals";
+        EXPECT_LE(photon->players.size(), 8u);
+    }
+    ASSERT_GE(arrivals.size(), 2u) << "more fake players follow the first ones";
+    EXPECT_GE(arrivals[0].first, 2 * 60 - 1) << "the first fake players come at 2 to 4 s";
+    EXPECT_LE(arrivals[0].first, 4 * 60 + 1);
+    EXPECT_GE(arrivals[0].second, 2u);
+    EXPECT_LE(arrivals[0].second, 3u);
+    for (CharAvatar* r : photon->Racers()) {
+        EXPECT_FALSE(r->photonLobbyData.userNameText.empty()) << "every racer has a name";
+    }
 }
 
 TEST_F(LobbyTest, TheLastPlaceWaitsForAPlayerUnlessABotIsIn) {

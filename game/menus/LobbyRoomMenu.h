@@ -31,5 +31,4 @@ public:
 private:
     void Retry();
     size_t lastRoster_ = 0; // the roster's size when the start was last checked
-
 };

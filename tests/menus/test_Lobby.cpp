@@ -76,9 +76,9 @@ TEST_F(LobbyTest, CardsShowPeersSafelyAndRebuildOnlyOnChange) {
     PhotonLobbyData peer;
     peer.userNameText = "<color=#FF0000>Averyveryverylongname</color>";
     peer.color = engine::Color(0.2f, 0.8f, 0.3f, 0.1f);
-    peer.characterID = 999;        // a character this build lacks
-    peer.skinParts = {123456789};  // a part the catalogue lacks
-    peer.deviceName = 7;           // no such device
+    peer.characterID = 999;       // a character this build lacks
+    peer.skinParts = {123456789}; // a part the catalogue lacks
+    peer.deviceName = 7;          // no such device
     engine::Log::Clear();
     card->SetData(peer, false, 42);
     ASSERT_NE(card->charMesh, nullptr);
@@ -104,8 +104,7 @@ TEST_F(LobbyTest, CardsShowPeersSafelyAndRebuildOnlyOnChange) {
     EXPECT_EQ(card->charMesh->skinCharacterID(), 1);
     EXPECT_EQ(card->charMesh->gameObject()->layer(), engine::LayerMask::NameToLayer("UI"));
 
-    EXPECT_EQ(LobbyInfoPanel::CapName("Ёжик в тумане и ещё"), "Ёжик в тума\u2026")
-        << "cut by characters, not bytes";
+    EXPECT_EQ(LobbyInfoPanel::CapName("Ёжик в тумане и ещё"), "Ёжик в тума\u2026") << "cut by characters, not bytes";
 }
 
 TEST_F(LobbyTest, SeededArrivalsComeOverTheWaitAndNeverOverfill) {
@@ -289,6 +288,45 @@ TEST_F(LobbyOnline, AClientTheMasterNeverStartsLeavesAt22Seconds) {
     Run(1.0f);
     EXPECT_EQ(game->gameState, State::GAME_MAIN_MENU) << "disconnected 10 s after the wait";
     EXPECT_FALSE(lobby->isShow());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LobbyOnline, TheFriendsRoomIsTriedEveryFourSecondsWithItsNameAndSize) {
+    // Two friends fill "tigers" first, so this client's attempts find it full until one leaves.
+    nettest::Peer& a = net.NewPeer();
+    nettest::Peer& b = net.NewPeer();
+    ASSERT_TRUE(net.Connect(a, "1.-1"));
+    ASSERT_TRUE(net.Connect(b, "1.-1"));
+    a.client.JoinOrCreateRoom("tigers", {.maxPlayers = 2, .isOpen = true, .isVisible = false});
+    ASSERT_TRUE(net.PumpUntil([&] { return a.client.InRoom(); }));
+    b.client.JoinOrCreateRoom("tigers", {.maxPlayers = 2, .isOpen = true, .isVisible = false});
+    ASSERT_TRUE(net.PumpUntil([&] { return b.client.InRoom(); }));
+
+    photon->createCustomRoomName = "tigers";
+    game->ConnectToLvlWithFriends(true);
+    photon->createCustomRoom = true;
+    photon->createCustomRoomSize = 2;
+    auto* room = dynamic_cast<LobbyRoomMenu*>(AbstractMenu::GetMenu(Id::LOBBY_ROOM));
+    ASSERT_TRUE(Until([&] { return engine::NetClient::Main().State() == engine::NetState::ConnectedToMaster; }, 3.0f));
+    Run(0.5f);
+    EXPECT_FALSE(engine::NetClient::Main().InRoom()) << "the room is full";
+    EXPECT_EQ(room->roomName->text(), LobbyRoomMenu::LOADING);
+    EXPECT_TRUE(room->runBtn->gameObject()->activeSelf());
+    EXPECT_FALSE(room->runBtn->interactable());
+
+    b.client.LeaveRoom();
+    net.Pump(20);
+    ASSERT_TRUE(Until([&] { return engine::NetClient::Main().InRoom(); }, 5.0f)) << "a retry gets in";
+    EXPECT_EQ(engine::NetClient::Main().CurrentRoom()->Name(), "tigers");
+    EXPECT_EQ(engine::NetClient::Main().CurrentRoom()->MaxPlayers(), 2);
+    EXPECT_TRUE(photon->createCustomRoom) << "the retry keeps the friends' room";
+    EXPECT_EQ(photon->createCustomRoomSize, 2);
+    Run(0.2f);
+    EXPECT_EQ(room->roomName->text(), "tigers");
+    EXPECT_FALSE(room->runBtn->gameObject()->activeSelf()) << "not the master";
 }
 
 } // namespace

@@ -17,6 +17,9 @@
 #include "game/menus/CharacterMenu.h"
 #include "game/menus/GameMenu.h"
 #include "game/menus/GUIController.h"
+#include "game/menus/LobbyBuilder.h"
+#include "game/menus/LobbyMenu.h"
+#include "game/menus/LobbyRoomMenu.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MenuLook.h"
 #include "game/menus/MiscMenu.h"
@@ -356,13 +359,12 @@ void GUIBuilder::Awake() {
     gui->popUpSound = AudioClip::Load("Sounds/ui_popup");
     gui->warningSound = AudioClip::Load("Sounds/ui_warning");
     gui->slideSound = AudioClip::Load("Sounds/ui_slide");
-    gui->menus = {
-        main,
-        Shell(AbstractMenu::MenuListID::LOBBY, "LobbyMenu", "MENU_LOBBY", Hex("#3FA0FF"), Hex("#1B2A7A")),
-        racescreen::BuildGameMenu(),
-        Shell(AbstractMenu::MenuListID::END, "EndMenu", "MENU_END", Hex("#8E5BFF"), Hex("#2A1A6B")),
-        Shell(AbstractMenu::MenuListID::LOBBY_ROOM, "LobbyRoomMenu", "MENU_LOBBY_ROOM", Hex("#4FD1A5"), Hex("#14506A")),
-        Shell(AbstractMenu::MenuListID::SHARE, "ShareMenu", "MENU_SHARE", Hex("#FF7BD5"), Hex("#5B1F7A"))};
+    gui->menus = {main,
+                  lobbyscreen::BuildLobbyMenu(guiCamera),
+                  racescreen::BuildGameMenu(),
+                  Shell(AbstractMenu::MenuListID::END, "EndMenu", "MENU_END", Hex("#8E5BFF"), Hex("#2A1A6B")),
+                  lobbyscreen::BuildLobbyRoomMenu(guiCamera),
+                  Shell(AbstractMenu::MenuListID::SHARE, "ShareMenu", "MENU_SHARE", Hex("#FF7BD5"), Hex("#5B1F7A"))};
     guiGo->SetActive(true);
     racescreen::BuildTutorShow();
     GameObject::Create("RaceFlowStandIn")->AddComponent<RaceFlowStandIn>();

@@ -154,6 +154,21 @@ Level* GameController::LevelTemplate(int id) {
     return found;
 }
 
+std::string GameController::GetLevelNameByLevelID(int id) {
+    const Level* level = LevelTemplate(id);
+    return level ? level->sceneName : std::string();
+}
+
+int GameController::GetLevelDifficultByLevelID(int id) {
+    const Level* level = LevelTemplate(id);
+    return level ? level->difficult() : 0;
+}
+
+std::shared_ptr<engine::Sprite> GameController::GetLevelPreviewByLevelID(int id) {
+    const Level* level = LevelTemplate(id);
+    return level ? level->mapPreview : nullptr;
+}
+
 Level* GameController::CurrentLevel() { return IsExist() ? Instance()->GetLevel() : nullptr; }
 
 // ---- the lobby and the level choice

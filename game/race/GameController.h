@@ -7,10 +7,14 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+namespace engine {
+class Sprite;
+}
 class AvatarController;
 class CharAvatar;
 class CharMesh;
@@ -92,6 +96,11 @@ public:
     bool HasLevel(int id) const { return id >= -1 && id < LevelCount(); }
     // The template of level id (-1: the tutorial), or none (logged) for an index outside the list.
     Level* LevelTemplate(int id);
+    // A level's name (a localization key), difficulty (0 easy, 1 medium, 2 hard) and preview picture; for an
+    // index without a level (logged): empty, 0 and none.
+    std::string GetLevelNameByLevelID(int id);
+    int GetLevelDifficultByLevelID(int id);
+    std::shared_ptr<engine::Sprite> GetLevelPreviewByLevelID(int id);
     // Fills levels and tutorLevel from the shipped templates when the scene set none.
     void LoadLevelList();
 

@@ -585,11 +585,6 @@ TEST_F(MenusSceneTest, ScreensLookFinished) {
     PopUpController::Instance()->ShowPopUp("Settings", true);
     Frames(40);
     Shot("dialog_settings");
-    PopUpController::Instance()->CloseAll();
-    Frames(40);
-    GUIController::Instance()->ShowMenu(Id::LOBBY, true);
-    Frames(5);
-    Shot("lobby_shell");
 }
 
 } // namespace

@@ -21,6 +21,8 @@
 #include "game/menus/MenuLook.h"
 #include "game/menus/MiscMenu.h"
 #include "game/menus/RaceScreenBuilder.h"
+#include "game/menus/ShareScreenBuilder.h"
+#include "game/menus/ShareMenu.h"
 #include "game/menus/TouchLocalController.h"
 
 using namespace engine;
@@ -377,6 +379,9 @@ void GUIBuilder::Awake() {
     gui->charSceneCamera = charCamera;
     gui->eventSystem = EventSystem::current();
     gui->magicCircle = circle;
+    GameObject* shareCircle = nullptr;
+    ShareMenu* share = sharescreen::BuildShareMenu(shareCircle);
+    gui->magicShareCircle = shareCircle;
     gui->buyParticle = particle;
     gui->guiActionSource = guiGo->AddComponent<AudioSource>();
     gui->guiHintSource = guiGo->AddComponent<AudioSource>();
@@ -392,7 +397,7 @@ void GUIBuilder::Awake() {
         racescreen::BuildGameMenu(),
         Shell(AbstractMenu::MenuListID::END, "EndMenu", "MENU_END", Hex("#8E5BFF"), Hex("#2A1A6B")),
         Shell(AbstractMenu::MenuListID::LOBBY_ROOM, "LobbyRoomMenu", "MENU_LOBBY_ROOM", Hex("#4FD1A5"), Hex("#14506A")),
-        Shell(AbstractMenu::MenuListID::SHARE, "ShareMenu", "MENU_SHARE", Hex("#FF7BD5"), Hex("#5B1F7A"))};
+        share};
     guiGo->SetActive(true);
     racescreen::BuildTutorShow();
 }

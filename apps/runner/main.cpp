@@ -5,6 +5,9 @@
 #include "engine/core/Numbers.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 #include "engine/input/DesktopPlatform.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/services/LocalNotifications.h"
@@ -14,8 +17,52 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
+
+// A scripted finger for headless runs: each tap goes down at its game time and up a frame later.
+struct Tap {
+    float x = 0, y = 0; // screen pixels from the top left, as in a screenshot
+    double at = 0;      // seconds of game time
+    int phase = 0;      // 0 waiting, 1 down, 2 done
+};
+
+class TapScript : public engine::EngineSystem {
+public:
+    std::vector<Tap> taps;
+    int order() const override { return -1000; } // before the input of the frame is applied
+    void FrameBegin() override {
+        for (Tap& t : taps) {
+            const engine::Vector2 p{t.x, static_cast<float>(engine::Screen::height()) - t.y};
+            if (t.phase == 0 && engine::Time::time() >= t.at) {
+                engine::Input::InjectMouseButton(0, true, p);
+                t.phase = 1;
+            } else if (t.phase == 1) {
+                engine::Input::InjectMouseButton(0, false, p);
+                t.phase = 2;
+            }
+        }
+    }
+};
+
+// "X,Y@SECONDS"
+bool ParseTap(const char* text, Tap& tap) {
+    if (!text) return false;
+    const std::string s = text;
+    const size_t comma = s.find(','), at = s.find('@');
+    if (comma == std::string::npos || at == std::string::npos || at < comma) return false;
+    int64_t x = 0, y = 0;
+    const std::string when = s.substr(at + 1);
+    double seconds = 0;
+    if (!engine::ParseInt64(s.substr(0, comma), x) || !engine::ParseInt64(s.substr(comma + 1, at - comma - 1), y) ||
+        !engine::ParseDouble(when, seconds) || seconds < 0)
+        return false;
+    tap.x = static_cast<float>(x);
+    tap.y = static_cast<float>(y);
+    tap.at = seconds;
+    return true;
+}
 
 struct Args {
     bool headless = false;
@@ -23,6 +70,7 @@ struct Args {
     std::string scene;
     std::string screenshot;
     bool listNotifications = false;
+    std::vector<Tap> taps;
     bool ok = true;
 };
 
@@ -32,6 +80,7 @@ void Usage() {
               "  --frames N    stop after N frames\n"
               "  --scene NAME  start on content/Scenes/NAME.json (default: the setting \"start_scene\")\n"
               "  --screenshot FILE.png  save the last frame (headless: at the settings screen.width x screen.height)\n"
+              "  --tap X,Y@T   a click at pixel X,Y (from the top left) at T seconds of game time; repeatable\n"
               "  --list-notifications  print the pending reminders (due time in UTC, title, text) and exit");
 }
 
@@ -62,6 +111,13 @@ Args Parse(int argc, char** argv) {
                 a.ok = false;
             else
                 a.screenshot = v;
+        } else if (arg == "--tap") {
+            Tap tap;
+            if (!ParseTap(next(), tap)) {
+                std::fprintf(stderr, "runner: --tap needs X,Y@SECONDS (pixels from the top left, game time)\n");
+                a.ok = false;
+            }
+            a.taps.push_back(tap);
         } else if (arg == "--list-notifications") {
             a.listNotifications = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -115,6 +171,9 @@ int main(int argc, char** argv) {
     // The last frame: frame N of a counted run, else whatever is on screen at quit.
     if (!args.screenshot.empty())
         engine::ScreenCapture::CaptureScreenshot(args.screenshot, args.frames > 0 ? args.frames : LLONG_MAX);
+    TapScript script;
+    script.taps = args.taps;
+    if (!script.taps.empty()) engine::World::Get().AddSystem(&script);
     engine::EngineOptions options;
     options.headless = args.headless;
     options.frames = args.frames;
@@ -124,6 +183,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     int code = engine::Engine::Run();
+    engine::World::Get().RemoveSystem(&script);
     engine::Engine::SetPlatform(nullptr);
     platform.Close();
     std::printf("runner: %lld frames, %.2f s of game time\n", engine::Engine::framesRun(),

@@ -37,6 +37,11 @@ PhotonView* NetObjects::Build(NetClient& client, const NetObjectInfo& info) {
         Log::Error("net: networked object " + std::to_string(info.viewId) + " names no template path; dropped");
         return nullptr;
     }
+    if (info.creator != client.LocalPlayer().actor && acceptPath && !acceptPath(info.path)) {
+        Log::Error("net: actor " + std::to_string(info.creator) + " asked for template '" + info.path.substr(0, 80) +
+                   "', which is no networked template; not made");
+        return nullptr;
+    }
     GameObject* original = Resources::Load(info.path);
     if (!original) {
         Log::Error("net: no template '" + info.path + "' for networked object " + std::to_string(info.viewId));

@@ -4,6 +4,8 @@
 #include "engine/net/NetClient.h"
 #include "engine/net/PhotonView.h"
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -26,6 +28,10 @@ public:
     // Removes a networked object from the room (its owner or the master only); a copy made without
     // the service is simply destroyed.
     static bool Destroy(GameObject* object);
+
+    // The template paths a peer may have copied here (the game lists its networked templates); none set
+    // accepts every path. A refused copy is logged and not made.
+    static inline std::function<bool(const std::string& path)> acceptPath;
 
     // What the client's factory does: the template copied, placed and given its view before it wakes.
     static PhotonView* Build(NetClient& client, const NetObjectInfo& info);

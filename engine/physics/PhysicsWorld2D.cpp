@@ -707,6 +707,13 @@ Vector2 PhysicsWorld2D::VelocityOf(const Collider2D* c) {
 Collision2D PhysicsWorld2D::MakeCollision(const ContactPair& pair, Collider2D* receiver, Collider2D* other,
                                           bool entering) const {
     Collision2D c;
+    FillCollision(c, pair, receiver, other, entering);
+    return c;
+}
+
+void PhysicsWorld2D::FillCollision(Collision2D& c, const ContactPair& pair, Collider2D* receiver, Collider2D* other,
+                                   bool entering) const {
+    c.contacts.clear();
     c.collider = other;
     c.otherCollider = receiver;
     c.rigidbody = other->attached_;
@@ -723,7 +730,6 @@ Collision2D PhysicsWorld2D::MakeCollision(const ContactPair& pair, Collider2D* r
     c.enabled = pair.enabled;
     c.relativeVelocity = VelocityOf(other) - VelocityOf(receiver);
     if (entering) c.relativeVelocity = receiver == pair.first.get() ? pair.impact : pair.impact * -1.0f;
-    return c;
 }
 
 namespace {
@@ -770,7 +776,17 @@ void Deliver(const ContactEvent& e, const Ref<Collider2D>& receiver, const Ref<G
              const Ref<Collider2D>& other, const Collision2D& collision) {
     Collider2D* r = receiver.get();
     if (!r || !other) return;
+    // The list is kept between calls (a nested call takes a fresh one), so a race's steps allocate nothing.
+    static std::vector<Ref<Component>> spare;
     std::vector<Ref<Component>> targets;
+    targets.swap(spare);
+    struct GiveBack {
+        std::vector<Ref<Component>>& list;
+        ~GiveBack() {
+            list.clear();
+            if (list.capacity() > spare.capacity()) spare.swap(list);
+        }
+    } giveBack{targets};
     auto collect = [&targets](GameObject* go) {
         for (const auto& comp : go->components())
             if (ListenerOf(comp.get())) targets.emplace_back(comp.get());
@@ -806,18 +822,35 @@ void Deliver(const ContactEvent& e, const Ref<Collider2D>& receiver, const Ref<G
 } // namespace
 
 void PhysicsWorld2D::Dispatch() {
+    // The events' slots (and their point lists) are kept between steps and filled again, so a race's steps
+    // allocate nothing once they have grown; a nested dispatch would take a fresh list.
+    static std::vector<ContactEvent> spare;
     std::vector<ContactEvent> events;
+    events.swap(spare);
+    size_t used = 0;
+    struct GiveBack {
+        std::vector<ContactEvent>& list;
+        ~GiveBack() {
+            if (list.capacity() > spare.capacity()) spare.swap(list);
+        }
+    } giveBack{events};
     auto add = [&](Phase phase, ContactPair& p) {
         Collider2D* a = p.first.get();
         Collider2D* b = p.second.get();
         if (!a || !b) return; // a destroyed side has no one to tell, nor anything to tell about
         if (!Listens(a, p.firstBody.get()) && !Listens(b, p.secondBody.get())) return;
-        ContactEvent e{phase, p.trigger, p.first, p.second, p.firstBody, p.secondBody, {}, {}};
+        if (used == events.size()) events.emplace_back();
+        ContactEvent& e = events[used++];
+        e.phase = phase;
+        e.trigger = p.trigger;
+        e.a = p.first;
+        e.b = p.second;
+        e.bodyA = p.firstBody;
+        e.bodyB = p.secondBody;
         if (!p.trigger) {
-            e.forA = MakeCollision(p, a, b, phase == Phase::Enter);
-            e.forB = MakeCollision(p, b, a, phase == Phase::Enter);
+            FillCollision(e.forA, p, a, b, phase == Phase::Enter);
+            FillCollision(e.forB, p, b, a, phase == Phase::Enter);
         }
-        events.push_back(std::move(e));
     };
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         ContactPair& p = it->second;
@@ -857,11 +890,24 @@ void PhysicsWorld2D::Dispatch() {
             ++it;
     }
     inDispatch_ = true;
-    for (const ContactEvent& e : events) {
+    for (size_t i = 0; i < used; ++i) {
+        const ContactEvent& e = events[i];
         Deliver(e, e.a, e.bodyA, e.b, e.forA);
         Deliver(e, e.b, e.bodyB, e.a, e.forB);
     }
     inDispatch_ = false;
+    // Nothing is kept alive by a slot until it is filled again.
+    for (size_t i = 0; i < used; ++i) {
+        ContactEvent& e = events[i];
+        e.a = nullptr;
+        e.b = nullptr;
+        e.bodyA = nullptr;
+        e.bodyB = nullptr;
+        e.forA.collider = e.forA.otherCollider = nullptr;
+        e.forB.collider = e.forB.otherCollider = nullptr;
+        e.forA.rigidbody = e.forA.otherRigidbody = nullptr;
+        e.forB.rigidbody = e.forB.otherRigidbody = nullptr;
+    }
 }
 
 // ---- layers ----

@@ -114,6 +114,9 @@ private:
     void Dispatch();
     static Vector2 VelocityOf(const Collider2D* c);
     Collision2D MakeCollision(const ContactPair& pair, Collider2D* receiver, Collider2D* other, bool entering) const;
+    // The same into c, reusing its point list.
+    void FillCollision(Collision2D& c, const ContactPair& pair, Collider2D* receiver, Collider2D* other,
+                       bool entering) const;
 
     std::unique_ptr<b2World> world_;
     b2Body* ground_ = nullptr;           // the fixed point joints hold on to without a connected body

@@ -14,6 +14,7 @@ public:
     std::shared_ptr<Mesh> mesh;
 
     Bounds bounds() const override;
+    BoundsKind boundsKind() const override { return BoundsKind::Rigid; }
     void Draw(DrawContext& ctx) override;
 
     static void Reflect(ClassBuilder<Component>& b);

@@ -38,6 +38,9 @@ public:
 
     // World-space box around what the renderer draws.
     virtual Bounds bounds() const = 0;
+    // What the bounds are taken from: a rigid mesh's are its own box, a skinned mesh's follow its bones.
+    enum class BoundsKind { Rigid, Skinned, Shape };
+    virtual BoundsKind boundsKind() const { return BoundsKind::Shape; }
     // Adds this renderer's triangles to the camera's drawing.
     virtual void Draw(DrawContext& ctx) = 0;
 

@@ -33,6 +33,7 @@ public:
     void UpdateSkin();
 
     Bounds bounds() const override;
+    BoundsKind boundsKind() const override { return BoundsKind::Skinned; }
     void Draw(DrawContext& ctx) override;
 
     static void Reflect(ClassBuilder<Component>& b);

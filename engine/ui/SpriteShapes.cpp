@@ -457,6 +457,82 @@ void PaintRacerHead(Geometry& g, const Rect& r, const SpritePaint& p) {
     pen.Circle(0.62f, 0.55f, 0.06f, Rgb(0.16f, 0.14f, 0.28f));
     pen.Circle(0.38f, 0.55f, 0.06f, Rgb(0.16f, 0.14f, 0.28f));
     pen.Line({{0.40f, 0.34f}, {0.50f, 0.30f}, {0.60f, 0.34f}}, 0.05f, Rgb(0.16f, 0.14f, 0.28f));
+// Shop icons: white shapes with soft shading, tinted by the image colour.
+void PaintHero(Geometry& g, const Rect& r, const SpritePaint& p) {
+    Pen pen{Square(r), p, g};
+    const Color shade = Rgb(0.80f, 0.82f, 0.88f);
+    pen.Round(0.22f, 0.04f, 0.78f, 0.46f, 0.16f, VerticalFill(shade, Color::white, pen.sq));
+    pen.Circle(0.5f, 0.68f, 0.22f, Color::white);
+    pen.Ellipse(0.42f, 0.70f, 0.035f, 0.05f, Rgb(0.16f, 0.18f, 0.30f));
+    pen.Ellipse(0.58f, 0.70f, 0.035f, 0.05f, Rgb(0.16f, 0.18f, 0.30f));
+    pen.Line({{0.42f, 0.60f}, {0.5f, 0.57f}, {0.58f, 0.60f}}, 0.03f, Rgb(0.16f, 0.18f, 0.30f));
+}
+
+void PaintOutfit(Geometry& g, const Rect& r, const SpritePaint& p) {
+    Pen pen{Square(r), p, g};
+    const Color shade = Rgb(0.82f, 0.84f, 0.90f);
+    pen.Poly({{0.38f, 0.90f},
+              {0.62f, 0.90f},
+              {0.86f, 0.74f},
+              {0.74f, 0.58f},
+              {0.66f, 0.62f},
+              {0.70f, 0.06f},
+              {0.30f, 0.06f},
+              {0.34f, 0.62f},
+              {0.26f, 0.58f},
+              {0.14f, 0.74f}},
+             Color::white);
+    pen.Poly({{0.42f, 0.90f}, {0.58f, 0.90f}, {0.5f, 0.78f}}, shade);
+    pen.PolyFill(StarOutline(pen, 0.5f, 0.40f, 0.12f, 0.05f), Flat(Rgb(1.0f, 0.85f, 0.3f)));
+}
+
+void PaintHair(Geometry& g, const Rect& r, const SpritePaint& p) {
+    Pen pen{Square(r), p, g};
+    pen.Circle(0.5f, 0.46f, 0.28f, Rgb(0.99f, 0.86f, 0.74f));
+    pen.Poly({{0.18f, 0.40f},
+              {0.20f, 0.70f},
+              {0.36f, 0.88f},
+              {0.62f, 0.90f},
+              {0.82f, 0.74f},
+              {0.84f, 0.40f},
+              {0.74f, 0.58f},
+              {0.56f, 0.64f},
+              {0.38f, 0.60f},
+              {0.26f, 0.52f}},
+             Color::white);
+    pen.Line({{0.40f, 0.80f}, {0.56f, 0.70f}}, 0.04f, Rgb(0.82f, 0.84f, 0.90f));
+}
+
+void PaintHat(Geometry& g, const Rect& r, const SpritePaint& p) {
+    Pen pen{Square(r), p, g};
+    pen.Ellipse(0.5f, 0.28f, 0.44f, 0.12f, Rgb(0.84f, 0.86f, 0.92f));
+    pen.Round(0.26f, 0.30f, 0.74f, 0.80f, 0.10f, VerticalFill(Rgb(0.88f, 0.90f, 0.95f), Color::white, pen.sq));
+    pen.Round(0.26f, 0.34f, 0.74f, 0.44f, 0.0f, Flat(Rgb(1.0f, 0.82f, 0.30f)));
+}
+
+void PaintShirt(Geometry& g, const Rect& r, const SpritePaint& p) {
+    Pen pen{Square(r), p, g};
+    pen.Poly({{0.34f, 0.86f},
+              {0.66f, 0.86f},
+              {0.92f, 0.66f},
+              {0.80f, 0.50f},
+              {0.70f, 0.56f},
+              {0.70f, 0.10f},
+              {0.30f, 0.10f},
+              {0.30f, 0.56f},
+              {0.20f, 0.50f},
+              {0.08f, 0.66f}},
+             Color::white);
+    pen.Poly({{0.40f, 0.86f}, {0.60f, 0.86f}, {0.5f, 0.74f}}, Rgb(0.82f, 0.84f, 0.90f));
+    pen.Line({{0.5f, 0.70f}, {0.5f, 0.14f}}, 0.025f, Rgb(0.82f, 0.84f, 0.90f));
+}
+
+void PaintPants(Geometry& g, const Rect& r, const SpritePaint& p) {
+    Pen pen{Square(r), p, g};
+    pen.Poly(
+        {{0.26f, 0.90f}, {0.74f, 0.90f}, {0.80f, 0.08f}, {0.56f, 0.08f}, {0.5f, 0.60f}, {0.44f, 0.08f}, {0.20f, 0.08f}},
+        Color::white);
+    pen.Round(0.26f, 0.80f, 0.74f, 0.90f, 0.0f, Flat(Rgb(0.82f, 0.84f, 0.90f)));
 }
 
 std::shared_ptr<Sprite> Icon(const char* name, Sprite::Painter painter, Sprite::OutlineFn outline = {}) {
@@ -514,6 +590,12 @@ void RegisterDrawnSprites(std::vector<std::shared_ptr<Sprite>>& out) {
     out.push_back(Icon("Clock", PaintClock));
     out.push_back(Icon("Pause", PaintPause));
     out.push_back(Icon("RacerHead", PaintRacerHead));
+    out.push_back(Icon("Hero", PaintHero));
+    out.push_back(Icon("Outfit", PaintOutfit));
+    out.push_back(Icon("Hair", PaintHair));
+    out.push_back(Icon("Hat", PaintHat));
+    out.push_back(Icon("Shirt", PaintShirt));
+    out.push_back(Icon("Pants", PaintPants));
 }
 
 } // namespace engine::detail

@@ -10,7 +10,7 @@
 #include "game/menus/BaseDownMenu.h"
 #include "game/menus/GUIController.h"
 #include "game/menus/MainMenu.h"
-#include "game/menus/MenuHooks.h"
+#include "game/menus/HintController.h"
 
 #include <algorithm>
 #include <string>
@@ -79,10 +79,12 @@ void BaseButton::OnPress() {
 
 void BaseButton::Update() {
     if (menuID == 1 || menuID == -1) {
-        const auto tab = menuID == 1 ? MenuHooks::HintTab::CHARACTER_TAB : MenuHooks::HintTab::PARTS_TAB;
-        if (MenuHooks::HintIsDirty(tab)) {
-            MenuHooks::HintClear(tab);
-            hint(MenuHooks::HintCount(tab));
+        const auto tab =
+            menuID == 1 ? HintController::UpdateMask::CHARACTER_TAB : HintController::UpdateMask::PARTS_TAB;
+        if (HintController::IsExist() && HintController::Instance()->IsDirty(tab)) {
+            HintController* hints = HintController::Instance();
+            hints->Clear(tab);
+            hint(menuID == 1 ? hints->charCount : hints->partsCount);
         }
     } else if (menuID == 0 || menuID == -2) {
         hint(0);

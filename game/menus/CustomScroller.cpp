@@ -1,4 +1,5 @@
 #include "game/menus/CustomScroller.h"
+#include "game/menus/ShopCard.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
@@ -87,7 +88,8 @@ void CustomScroller::OnPointerClick(engine::PointerEventData&) {
             best = child->gameObject();
         }
     }
-    if (best && onCardPress) onCardPress(best);
+    if (!best) return;
+    if (auto* card = best->GetComponent<ShopCard>()) card->OnPress();
 }
 
 void CustomScroller::Update() {

@@ -35,8 +35,6 @@ public:
     float pressTime = 0.0f;
     float slidingTime = 0.0f;
     bool wasSwiping = false;
-    // The card pressed by a tap (the shop card's press lands with the shop).
-    std::function<void(engine::GameObject* card)> onCardPress;
     // Where the pointer is in the world; unset: the pressing finger through the interface camera.
     std::function<engine::Vector2()> pointerInWorld;
 

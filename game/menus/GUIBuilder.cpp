@@ -23,6 +23,10 @@
 #include "game/menus/RaceScreenBuilder.h"
 #include "game/menus/ShareScreenBuilder.h"
 #include "game/menus/ShareMenu.h"
+#include "game/menus/ShopBuilder.h"
+#include "game/menus/ShopLeftMenu.h"
+#include "game/menus/ShopRightMenu.h"
+#include "game/menus/RaceFlowStandIn.h"
 #include "game/menus/TouchLocalController.h"
 
 using namespace engine;
@@ -184,49 +188,13 @@ void BuildPlayScreen(CharacterMenu* menu, MainMenu* main) {
     TextShadow(menu->roomSizeText.get());
 }
 
-void BuildShopShell(SlideMainMenu* menu, const char* title, Color color, const char* const* icons, int count) {
-    Transform* r = menu->transform();
-    const bool left = menu->menuId < 0;
-    RectTransform* panel = Node("Panel", r, {left ? 0.0f : 1.0f, 0.5f}, {left ? 0.0f : 1.0f, 0.5f},
-                                {left ? 0.0f : 1.0f, 0.5f}, {640, 470}, {left ? 40.0f : -40.0f, -16});
-    SoftShadow(Img(panel, "Panel", Hex("#F6F7FB")), 12.0f, 28.0f, 0.45f);
-    Ribbon(panel, title, color);
-    RectTransform* grid = Node("Cards", panel, {0, 1}, {1, 1}, {0.5f, 1}, {-40, 360}, {0, -70});
-    for (int i = 0; i < count; ++i) {
-        const float x = 30.0f + static_cast<float>(i % 3) * 196.0f;
-        const float y = -10.0f - static_cast<float>(i / 3) * 186.0f;
-        RectTransform* card = Node("Card", grid, {0, 1}, {0, 1}, {0, 1}, {176, 172}, {x, y});
-        SoftShadow(Img(card, "Card", Color::white), 4.0f, 10.0f, 0.25f);
-        RectTransform* head = Node("Header", card, {0, 1}, {1, 1}, {0.5f, 1}, {-14, 120}, {0, -7});
-        Img(head, "Rounded", i % 2 ? Hex("#FF9AAE") : Hex("#8A5CFF"));
-        Img(Centered("Glow", head, {120, 120}), "Glow", Color(1, 1, 1, 0.6f), Image::Type::Simple);
-        Img(Centered("Icon", head, {78, 78}), icons[i % 3], Color::white, Image::Type::Simple);
-        RectTransform* lock = Node("Price", card, {0, 0}, {1, 0}, {0.5f, 0}, {-24, 34}, {0, 8});
-        Img(lock, "Pill", Hex("#35C759"));
-        Img(Node("Coin", lock, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {24, 24}, {12, 0}), "Soul", Color::white,
-            Image::Type::Simple);
-        Label(Fill("Amount", lock), std::to_string(250 * (i + 1)), 20, Color::white);
-    }
-}
-
 void BuildChallenges(MiscMenu* menu) {
     Transform* r = menu->transform();
-    RectTransform* panel = Centered("Panel", r, {760, 470}, {0, -16});
-    SoftShadow(Img(panel, "Panel", Hex("#F6F7FB")), 12.0f, 28.0f, 0.45f);
-    Ribbon(panel, "CHALLENGES", Hex("#FF8A2A"), 400);
-    const char* rows[] = {"CHALLENGE_1", "CHALLENGE_2", "CHALLENGE_3"};
-    for (int i = 0; i < 3; ++i) {
-        RectTransform* row = Node("Row", panel, {0, 1}, {1, 1}, {0.5f, 1}, {-60, 86}, {0, -66 - 100.0f * i});
-        Img(row, "Rounded", Hex("#E9ECF5"))->raycastTarget = false;
-        Img(Node("Star", row, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {60, 60}, {46, 0}), "Star", Color::white,
-            Image::Type::Simple);
-        LocalLabel(Node("Text", row, {0, 0}, {1, 1}, {0, 0.5f}, {-200, 0}, {90, 0}), rows[i], 22, Hex("#2E3350"),
-                   TextAnchor::MiddleLeft);
-        RectTransform* bar = Node("Bar", row, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {120, 26}, {-22, 0});
-        Img(bar, "Pill", Hex("#DADFEE"));
-        Img(Node("Fill", bar, {0, 0}, {0.25f + 0.3f * i, 1}, {0, 0.5f}, {0, 0}, {0, 0}), "Pill", Hex("#35C759"));
-    }
-    BigButton(panel, "Rate", {300, 70}, {0, -200}, Hex("#2FA8FF"), "Heart", "RATE_US", 28,
+    // The level pop-up docks here while the screen shows (MiscMenu::Show).
+    RectTransform* holder = Centered("ChallengeHolder", r, {660, 660}, {-40, 8});
+    holder->SetLocalScale({0.8f, 0.8f, 1.0f});
+    menu->challangeHolder = holder;
+    BigButton(r, "Rate", {220, 70}, {450, -60}, Hex("#2FA8FF"), "Heart", "RATE_US", 26,
               [menu] { menu->GetFeatureSupportPress(); });
 }
 
@@ -280,19 +248,23 @@ void BuildBottomBar(BaseDownMenu* bar, MainMenu* main) {
     Img(strip, "FadeDown", Color(0.05f, 0.03f, 0.2f, 0.7f), Image::Type::Simple)->raycastTarget = false;
     strip->SetLocalEulerAngles({0, 0, 180});
     Tab(r, 0, -300, "Play", "TAB_PLAY", Hex("#35C759"), false);
-    Tab(r, 1, -100, "Soul", "TAB_CHARACTERS", Hex("#2FA8FF"), true);
-    Tab(r, -1, 100, "Heart", "TAB_SKINS", Hex("#FF4FA3"), true);
+    Tab(r, 1, -100, "Hero", "TAB_CHARACTERS", Hex("#2FA8FF"), true);
+    Tab(r, -1, 100, "Outfit", "TAB_SKINS", Hex("#FF4FA3"), true);
     Tab(r, -2, 300, "Star", "TAB_CHALLENGES", Hex("#FF8A2A"), false);
     (void)main;
 }
 
-AbstractMenu* Shell(AbstractMenu::MenuListID id, const char* title, const char* key, Color top, Color bottom) {
+// A see-through shell leaves the road in view (the race menu's place until it is built).
+AbstractMenu* Shell(AbstractMenu::MenuListID id, const char* title, const char* key, Color top, Color bottom,
+                    bool seeThrough = false) {
     GameObject* go = Inactive(title);
     OverlayCanvas(go, 5);
     Transform* r = go->transform();
-    Img(Fill("Base", r), nullptr, bottom, Image::Type::Simple);
-    Img(Fill("Backdrop", r), "FadeDown", top, Image::Type::Simple)->raycastTarget = false;
-    Decorate(r);
+    if (!seeThrough) {
+        Img(Fill("Base", r), nullptr, bottom, Image::Type::Simple);
+        Img(Fill("Backdrop", r), "FadeDown", top, Image::Type::Simple)->raycastTarget = false;
+        Decorate(r);
+    }
     // The screen's own content comes with its subsystem; until then a title and the way back.
     Text* t = LocalLabel(Node("Title", r, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {800, 90}, {0, -30}), key, 56, Color::white);
     TextOutline(t, Color(0.1f, 0.05f, 0.3f, 0.45f), 2.5f);
@@ -349,12 +321,10 @@ void GUIBuilder::Awake() {
                                   u == static_cast<int>(MainMenu::Unavailability::AVAILABLE) ? "Check" : "Lock"});
     auto* play = Screen<CharacterMenu>("CharacterMenu", mainGo->transform(), 0, guiCamera);
     BuildPlayScreen(play, main);
-    auto* shopLeft = Screen<SlideMainMenu>("ShopLeftMenu", mainGo->transform(), -1, guiCamera);
-    const char* charIcons[] = {"Soul", "Bolt", "Heart"};
-    BuildShopShell(shopLeft, "TAB_CHARACTERS", Hex("#2FA8FF"), charIcons, 6);
-    auto* shopRight = Screen<SlideMainMenu>("ShopRightMenu", mainGo->transform(), 1, guiCamera);
-    const char* skinIcons[] = {"Heart", "Star", "Gem"};
-    BuildShopShell(shopRight, "TAB_SKINS", Hex("#FF4FA3"), skinIcons, 6);
+    auto* shopLeft = Screen<ShopLeftMenu>("ShopLeftMenu", mainGo->transform(), -1, guiCamera);
+    shopbuilder::BuildShopLeft(shopLeft);
+    auto* shopRight = Screen<ShopRightMenu>("ShopRightMenu", mainGo->transform(), 1, guiCamera);
+    shopbuilder::BuildShopRight(shopRight, shopLeft);
     auto* misc = Screen<MiscMenu>("MiscMenu", mainGo->transform(), 2, guiCamera);
     BuildChallenges(misc);
     GameObject* barGo = GameObject::Create("BaseDownMenu", mainGo->transform());
@@ -400,4 +370,5 @@ void GUIBuilder::Awake() {
         share};
     guiGo->SetActive(true);
     racescreen::BuildTutorShow();
+    GameObject::Create("RaceFlowStandIn")->AddComponent<RaceFlowStandIn>();
 }

@@ -349,8 +349,8 @@ void GameMenu::ShowFinishMenu() {
         }
     CharAvatar* me = Me();
     auto panelAt = [this](size_t i) { return i < animCountPanels.size() ? animCountPanels[i].get() : nullptr; };
-    if (AnimCount* souls = panelAt(0)) souls->toValue = me ? me->Souls : 0;
-    if (AnimCount* gems = panelAt(1)) gems->toValue = me ? me->Gemss : 0;
+    if (AnimCount* souls = panelAt(0)) souls->toValue = me ? me->Souls.GetValue() : 0;
+    if (AnimCount* gems = panelAt(1)) gems->toValue = me ? me->Gemss.GetValue() : 0;
     if (AnimCount* trophies = panelAt(2)) {
         const int t = me ? me->photonLobbyData.trophy : 0;
         const int reward = me && GameController::IsExist() ? GameController::Instance()->GetTropy(me->finishPlace) : 0;

@@ -21,7 +21,9 @@
 #include "game/menus/CharacterMenu.h"
 #include "game/menus/CustomScroller.h"
 #include "game/menus/GUIController.h"
-#include "game/menus/MenuHooks.h"
+#include "game/menus/HintController.h"
+#include "game/menus/ShopLeftMenu.h"
+#include "game/menus/ShopRightMenu.h"
 #include "game/missions/PlayerProfile.h"
 #include "game/race/GameController.h"
 #include "game/profile/AvatarController.h"
@@ -158,7 +160,7 @@ void MainMenu::Show() {
         }
         photon->DisonectFromPhoton();
     }
-    MenuHooks::HintCalculate();
+    HintController::Instance()->Calculate();
 }
 
 void MainMenu::AddSlideMenu(SlideMainMenu* sm) {

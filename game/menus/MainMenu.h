@@ -19,6 +19,8 @@ class SlideMainMenu;
 class CharacterMenu;
 class MiscMenu;
 class BaseDownMenu;
+class ShopLeftMenu;
+class ShopRightMenu;
 
 // The main menu: a carousel of screens turned by one finger (drag and snap, flick, forced moves with an
 // overshoot at the ends), the bottom bar, the character scene with the menu character that slides beside
@@ -66,9 +68,9 @@ public:
     };
 
     engine::Ref<CharacterMenu> characterMenu;
-    engine::Ref<SlideMainMenu> shopLeftMenu; // the shops are shells until they land
+    engine::Ref<ShopLeftMenu> shopLeftMenu;
     engine::Ref<BaseDownMenu> baseMenu;
-    engine::Ref<SlideMainMenu> shopRightMenu;
+    engine::Ref<ShopRightMenu> shopRightMenu;
     engine::Ref<MiscMenu> miscMenu;
     engine::Ref<engine::GameObject> characterScene;
     engine::Ref<CharMesh> charMesh; // the menu character; the shop screens dress it

@@ -7,13 +7,16 @@
 #include "engine/services/UrlOpener.h"
 #include "game/foundation/PopUp.h"
 #include "game/foundation/PopUpController.h"
+#include "game/menus/GUIController.h"
+#include "game/missions/PopUpLevelSetting.h"
 
 ENGINE_REGISTER(MiscMenu);
 
 void MiscMenu::Reflect(engine::ClassBuilder<engine::Component>& b) {
     b.Field("faceBookPage", &MiscMenu::faceBookPage)
         .Field("storePackage", &MiscMenu::storePackage)
-        .Field("env", &MiscMenu::env);
+        .Field("env", &MiscMenu::env)
+        .Field("challangeHolder", &MiscMenu::challangeHolder);
     b.Method("GetFeatureSupportPress", &MiscMenu::GetFeatureSupportPress)
         .Method("FaceBookLikePage", &MiscMenu::FaceBookLikePage)
         .Method("_hide", &MiscMenu::_hide);
@@ -24,9 +27,13 @@ void MiscMenu::Show() {
     CancelInvoke("_hide");
     isShow_ = true;
     gameObject()->SetActive(true);
-    // The level pop-up comes with the challenges; until then nothing is docked.
     challangePopUp =
-        PopUpController::IsExist() ? PopUpController::Instance()->ShowPopUp("LevelSetting", true) : nullptr;
+        PopUpController::IsExist() ? PopUpController::Instance()->ShowPopUp(PopUpLevelSetting::kName, true) : nullptr;
+    if (auto* level = dynamic_cast<PopUpLevelSetting*>(challangePopUp.get())) {
+        GUIController* gui = GUIController::IsExist() ? GUIController::Instance() : nullptr;
+        level->FixPos(challangeHolder ? challangeHolder.get() : transform(), gui ? gui->guiCamera.get() : nullptr);
+        level->UpdateNoAnim();
+    }
 }
 
 void MiscMenu::Hide() {

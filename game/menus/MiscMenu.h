@@ -17,6 +17,8 @@ public:
     std::string faceBookPage = "https://example.org/runner";
     std::string storePackage = "org.example.runner";
     engine::Ref<PopUp> challangePopUp;
+    // Where the level pop-up docks: between the top counters and the bottom bar, scaled to the room there.
+    engine::Ref<engine::Transform> challangeHolder;
     engine::Ref<engine::GameObject> env;
 
     void Show() override;

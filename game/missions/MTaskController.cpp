@@ -6,11 +6,14 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Resources.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/ads/AdsHooks.h"
 #include "game/foundation/LocalizationController.h"
 #include "game/foundation/SPlayerPrefs.h"
 #include "game/foundation/SmartLogger.h"
 #include "game/missions/ChallengeScreens.h"
 #include "game/missions/MParameter.h"
+#include "game/missions/PopUpLevelSetting.h"
+#include "game/missions/ServerTiming.h"
 #include "game/profile/PlayerInfo.h"
 #include "game/profile/ProfileHooks.h"
 #include "game/race/ChallengeEvents.h"
@@ -24,12 +27,14 @@ void MTaskController::Reflect(engine::ClassBuilder<engine::Component>& b) {
     b.Field("maxStarPerChallange", &MTaskController::maxStarPerChallange)
         .Field("minChallanges", &MTaskController::minChallanges)
         .Field("challangeStackSize", &MTaskController::challangeStackSize);
+    b.Method("TryToShowDaily", &MTaskController::TryToShowDaily);
 }
 
 // ---- set-up
 
 void MTaskController::Awake() {
     LoadTemplates();
+    FillDailyTable();
     SingletonBase::Awake();
     MakeGenerationState();
 }
@@ -80,6 +85,18 @@ void MTaskController::SetHooks() {
     ProfileHooks::saveChallenges = [] {
         if (IsExist()) Instance()->Serialize();
     };
+    ChallengeScreens::snapshotLevelSetting = [] { PopUpLevelSetting::Snapshot(); };
+    ProfileHooks::checkServerTime = [] {
+        if (ServerTiming* t = ServerTiming::Instance()) t->CheckTime(nullptr);
+    };
+    auto seconds = [](engine::TimeSpan s) { return std::chrono::duration_cast<AdsHooks::Span>(s); };
+    AdsHooks::timeLeft = [seconds] { return IsExist() ? seconds(Instance()->TimeLeft()) : AdsHooks::Span(0); };
+    AdsHooks::rewardTreshold = [seconds] {
+        return IsExist() ? seconds(Instance()->RewardTreshold()) : AdsHooks::Span(0);
+    };
+    AdsHooks::addWaitLevel = [] {
+        if (IsExist()) Instance()->AddWaitLevel();
+    };
 }
 
 void MTaskController::OnDestroyEnd() {
@@ -88,9 +105,17 @@ void MTaskController::OnDestroyEnd() {
     ChallengeEvents::Reset();
     ProfileHooks::grantLevelRewards = nullptr;
     ProfileHooks::saveChallenges = nullptr;
+    ChallengeScreens::snapshotLevelSetting = nullptr;
+    ProfileHooks::checkServerTime = nullptr;
+    AdsHooks::timeLeft = nullptr;
+    AdsHooks::rewardTreshold = nullptr;
+    AdsHooks::addWaitLevel = nullptr;
 }
 
-void MTaskController::Start() { Deserialize(); }
+void MTaskController::Start() {
+    Deserialize();
+    Invoke("TryToShowDaily", 0.5f);
+}
 
 int MTaskController::PlayerLevel() { return PlayerInfo::IsExist() ? PlayerInfo::Instance()->level() : 1; }
 
@@ -196,6 +221,7 @@ void MTaskController::UpdateChallangeMenuState() {
 // ---- saving
 
 void MTaskController::Serialize() {
+    SaveDaily();
     engine::PlayerPrefs::SetInt("chall", GetChallangeCount());
     for (size_t i = 0; i < currentChallanges.size(); ++i) currentChallanges[i]->Serialize(static_cast<int>(i));
     engine::PlayerPrefs::SetInt("clst_c", static_cast<int>(challangeLinearStack.size()));
@@ -211,6 +237,7 @@ void MTaskController::Deserialize() {
         pointer = std::clamp(pointer, 0, kChainLength);
     }
     preDefTaskPointer = pointer;
+    LoadDaily();
 
     for (const std::shared_ptr<IMChallange>& c : currentChallanges) c->Delete();
     currentChallanges.clear();

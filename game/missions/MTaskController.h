@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/DateTime.h"
 #include "engine/core/Dictionary.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -67,6 +68,34 @@ public:
     int preDefTaskPointer = 0;
     int levelPrice = 3;
 
+    // ---- daily reward and video wait (MTaskControllerDaily.cpp) ----
+    enum class DaylyRewardType : int32_t { SOULS = 0, GEMS, SKIN, HAT, BODY, LEGS, CHARACTER, STARS, TROPHY };
+    struct DaylyReward {
+        DaylyRewardType drt = DaylyRewardType::SOULS;
+        int value = 0;
+    };
+    std::vector<DaylyReward> daylyRewards;
+    IntEnc rewardsTotal = 0; // the day to claim next, 0..6; -1 before the chain's first start
+    engine::DateTime nextUtcDailyTime;
+    engine::TimeSpan daylyDay = std::chrono::hours(16);
+    engine::TimeSpan waitDay = std::chrono::hours(24);
+    std::vector<engine::TimeSpan> lastRewardCheme;
+    int waitLevel = 0;
+    engine::DateTime lastRewardTime; // device local time
+    engine::TimeSpan rewardTimeRefill = std::chrono::hours(3);
+
+    int RewardsTotal() const { return rewardsTotal.GetValue(); }
+    void TryToShowDaily();
+    void BreakDayChain();
+    // Claims the day; no credit and no save (the caller credits and saves the profile).
+    bool CollectDaylyReward(int day);
+    void AddWaitLevel();
+    engine::TimeSpan RewardTreshold() const;
+    // The time since the last rewarded video; a gap past rewardTimeRefill restarts the pace.
+    engine::TimeSpan TimeLeft();
+    // The server clock now (ServerTiming).
+    static engine::DateTime ServerNow();
+
     // ---- rewards ----
     using Rewards = std::shared_ptr<const std::vector<MReward>>;
     std::map<int, Rewards> predefineRewards;
@@ -129,6 +158,12 @@ public:
 
 private:
     void LoadTemplates();
+    void FillDailyTable();
+    void SaveDaily();
+    void LoadDaily();
+    void SaveWait();
+    // now + span, or now with a logged error when the date would overflow.
+    static engine::DateTime AddOrLog(engine::DateTime now, engine::TimeSpan span);
     void MakeGenerationState();
     void SetHooks();
     std::shared_ptr<MChallange> _buildChallange(int level);

@@ -11,9 +11,12 @@
 #include "game/multiplayer/NetworkTest.h"
 #include "game/profile/PlayerInfo.h"
 #include "game/profile/ProfileHooks.h"
+#include "game/profile/AvatarController.h"
+#include "game/race/CoinController.h"
 #include "game/race/GameController.h"
 #include "game/race/Level.h"
 #include "game/racers/CharAvatar.h"
+#include "game/racers/CharBot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,10 +104,24 @@ void PhotonController::AfterInitInstance() {
     ProfileHooks::customRoomSize = [this] { return createCustomRoomSize; };
     ProfileHooks::customRoomName = [this] { return createCustomRoomName; };
     ProfileHooks::lobbyUserName = [this] { return photonLobbyData.userNameText; };
+    engine::NetObjects::acceptPath = IsNetworkedTemplate;
+}
+
+bool PhotonController::IsNetworkedTemplate(const std::string& path) {
+    if (path == GameController::kRacerTemplate) return true;
+    for (const char* holder :
+         {AvatarController::kAvatarsHolder, "Abilities/AbilitiesHolder/", CharAvatar::ENVIROMENT_HOLDER}) {
+        const std::string prefix = holder;
+        if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0)
+            return CharAvatar::IsPlainTemplateName(prefix, path.substr(prefix.size()));
+    }
+    return false;
 }
 
 void PhotonController::OnDestroyEnd() {
+    EndRaceChance();
     Net().RemoveListener(this);
+    engine::NetObjects::acceptPath = nullptr;
     ProfileHooks::setCustomRoom = nullptr;
     ProfileHooks::customRoomSize = nullptr;
     ProfileHooks::customRoomName = nullptr;
@@ -144,6 +161,7 @@ std::string PhotonController::VersionText(bool cutByTrophy) const {
 }
 
 void PhotonController::MakeRandomConnection(bool cutByTrophy) {
+    EndRaceChance();
     createCustomRoom = false;
     createCustomRoomSize = 4;
     stayInLobbyWhileDisconnect = false;
@@ -193,7 +211,8 @@ void PhotonController::OnPlayerLeft(const engine::NetPlayer&) {
 
 void PhotonController::OnDisconnected(int32_t) {
     ClearData();
-    // The connection-status overlay and the coins come with the menus and the race.
+    // The connection-status overlay comes with the menus.
+    if (CoinController::IsExist()) CoinController::Instance()->ClearAllCoin();
     CancelInvoke();
     if (!offlineMode() && !stayInLobbyWhileDisconnect)
         if (GameController* game = GameController::Instance()) game->ToMainMenu();
@@ -299,8 +318,29 @@ void PhotonController::OnStartLevelEvent(const std::vector<int32_t>& content) {
     std::vector<int32_t> seeds(content.begin(), content.begin() + seeds_count);
     roomSizeAtStart = static_cast<int>(players.size());
     isLevelStarted_ = true;
+    raceChance_.InitState(RaceChanceSeed(seeds, Net().LocalPlayer().actor));
+    engine::Random::Use(&raceChance_);
     PseodoRandom::SetSeed(std::move(seeds));
     GameController::Instance()->PlayLevel();
+}
+
+uint32_t PhotonController::RaceChanceSeed(const std::vector<int32_t>& seeds, int actor) {
+    // FNV-1a over the seeds' bytes and the actor's; the stream's own seeding spreads it further.
+    uint32_t h = 2166136261u;
+    auto mix = [&h](int32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            h ^= (static_cast<uint32_t>(v) >> (8 * i)) & 0xFFu;
+            h *= 16777619u;
+        }
+    };
+    for (int32_t s : seeds) mix(s);
+    mix(actor);
+    return h;
+}
+
+// Only the race's own stream is put away: a test's stream stays.
+void PhotonController::EndRaceChance() {
+    if (&engine::Random::Stream() == &raceChance_) engine::Random::Use(nullptr);
 }
 
 void PhotonController::StartFinishTimer(const engine::Value&) {
@@ -442,6 +482,7 @@ std::vector<CharAvatar*> PhotonController::Racers() const {
 }
 
 void PhotonController::ClearData() {
+    EndRaceChance();
     for (CharAvatar* racer : Racers()) RemovePlayer(racer);
     players.Clear();
     myAvatar = nullptr;
@@ -508,10 +549,10 @@ void PhotonController::FillWithBots() {
         if (probe && probe->isNetworkAwailable && engine::Random::Range(0, 2) == 0 && !offlineMode())
             plain = createCustomRoom;
         PhotonLobbyData record(true, plain);
-        // The bot brain comes with the bot's part of the game; the flag marks the racer meanwhile.
         CharAvatar* bot = game->LoadBot(record.characterID, plain);
         if (!bot) continue;
         bot->isBot = true;
+        bot->gameObject()->AddComponent<CharBot>();
         bot->photonLobbyData = record;
         AddPlayer(bot);
     }
@@ -528,6 +569,7 @@ void PhotonController::ReLoadBots() {
         CharAvatar* bot = game->LoadBot(record.characterID, false);
         if (!bot) continue;
         bot->isBot = true;
+        bot->gameObject()->AddComponent<CharBot>();
         bot->photonLobbyData = record;
         AddPlayer(bot);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Dictionary.h"
 #include "engine/core/Object.h"
+#include "engine/core/Random.h"
 #include "engine/net/NetListener.h"
 #include "engine/net/NetTypes.h"
 #include "game/foundation/Singleton.h"
@@ -77,6 +78,11 @@ public:
     // Sends a race event reliably; in offline mode also handles it here at once.
     void RaiseEvent(EventCode code, const engine::Value& content, engine::EventTarget target);
     void OnStartLevelEvent(const std::vector<int32_t>& content);
+    // The race's own chance. From the start of a race until its lobby or room is left, the engine's
+    // generator (bots, souls, rag-dolls) draws from a stream seeded by the race's seeds and this client's
+    // actor number: phones still differ, and a race replayed from the same seeds comes out the same.
+    static uint32_t RaceChanceSeed(const std::vector<int32_t>& seeds, int actor);
+    static void EndRaceChance();
     void StartFinishTimer(const engine::Value& content);
     void OnFinishLevelEvent(const engine::ValueList& content);
     void OnRunEndEvent(const engine::Value&) {}
@@ -97,9 +103,18 @@ public:
     void RemoveRndBot();
     bool HaveBoot() const;
     bool OtherIsBots() const;
+    // The templates a peer may instantiate here: the racer, and plain names of the templates under the
+    // character, ability and road-object holders.
+    static bool IsNetworkedTemplate(const std::string& path);
     CharAvatar* GetAvatarByPhotonID(int photonID) const;
     // The roster's racers in slot order (the order of the lobby cards).
     std::vector<CharAvatar*> Racers() const;
+    // The same walk without a list: what runs every frame uses it, so a race's frames allocate nothing.
+    template <class Fn> void ForEachRacer(Fn fn) const {
+        players.ForEach([&](int, const engine::Ref<CharAvatar>& racer) {
+            if (CharAvatar* r = racer.get()) fn(r);
+        });
+    }
     void FillWithBots();
     void ReLoadBots();
     void LoadMyLobbyDataFromPlayerInfo();
@@ -126,4 +141,6 @@ private:
 
     bool isLevelStarted_ = false;
     bool ccuMode_ = false;
+    // Process-wide, so the engine's generator never points at a destroyed controller.
+    static inline engine::RandomStream raceChance_{0u};
 };

@@ -175,9 +175,11 @@ std::optional<PhotonLobbyData> PhotonLobbyData::FromLobbyArgs(int device, const 
     }
     const AvatarController* avatars = AvatarController::Main();
     const int characters = avatars ? avatars->Count() : 0;
+    // A character this client does not know is shown as the plain bot; the rest of the record holds.
     if (character < -1 || (characters > 0 && character >= characters)) {
-        why = "character " + std::to_string(character);
-        return std::nullopt;
+        SmartLogger::LogError("PhotonLobbyData: unknown character " + std::to_string(character) +
+                              " in a lobby record; shown as the plain bot");
+        character = -1;
     }
     if (trophies < 0 || trophies > kMaxTrophy || lvl < 0 || lvl > kMaxLevel) {
         why = "trophies " + std::to_string(trophies) + ", level " + std::to_string(lvl);

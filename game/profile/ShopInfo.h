@@ -23,6 +23,7 @@ public:
     bool isOpened = false;    // the player owns it
     int level = 0;            // player level needed to buy it (0: none)
     std::string defaultViewCharacter;
+    std::string shopIcon;   // the card's drawn icon; empty: the shop picks one by the item's kind
     int souls = 0;          // souls price (0: none; -1 marks the undress entries)
     int gemsBoost = 0;      // gems price (0: none)
     float basePrice = 0.0f; // shown before the discount, set by FixPrice
@@ -59,6 +60,7 @@ public:
             .Field("isOpened", &ShopInfo::isOpened)
             .Field("level", &ShopInfo::level)
             .Field("defaultViewCharacter", &ShopInfo::defaultViewCharacter)
+            .Field("shopIcon", &ShopInfo::shopIcon)
             .Field("souls", &ShopInfo::souls)
             .Field("gemsBoost", &ShopInfo::gemsBoost)
             .Field("premiality", &ShopInfo::premiality);

@@ -54,33 +54,22 @@ void EnvSyncSpawner::Request(const std::string& templateName, int seed, int requ
               engine::ValueList(std::move(data)));
 }
 
-namespace {
-// A template name from a peer names one template directly under the holder: no path, no climbing out.
-bool IsPlainName(const std::string& name) {
-    if (name.empty() || name.size() > 64 || name == "." || name == "..") return false;
-    for (const char c : name)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
-    return true;
-}
-} // namespace
-
 void EnvSyncSpawner::ReciveSpawEnv(const std::string& templateName, int seed, int requestID, engine::Vector2 pos,
                                    const engine::ValueList& data) {
+    // A name from a peer: a plain name of a networked road object, or nothing is made or recorded.
+    const std::string path = std::string(HOLDER) + templateName;
+    engine::GameObject* prefab =
+        CharAvatar::IsPlainTemplateName(HOLDER, templateName) ? engine::Resources::Load(path) : nullptr;
+    if (!prefab || !prefab->GetComponent<EnvSyncObject>()) {
+        SmartLogger::LogError("EnvSyncSpawner: refused a request for \"" +
+                              templateName.substr(0, CharAvatar::kMaxTemplateName) +
+                              "\", which is no networked road object of the holder");
+        return;
+    }
     if (spawnedIDs.count(requestID)) return;
     spawnedIDs[requestID] = requestID;
     engine::NetClient& client = engine::NetClient::Main();
     if (!client.IsMasterClient()) return;
-    if (!IsPlainName(templateName)) {
-        SmartLogger::LogError("EnvSyncSpawner: refused a request for a template that is not a plain name");
-        return;
-    }
-    const std::string path = std::string(HOLDER) + templateName;
-    engine::GameObject* prefab = engine::Resources::Load(path);
-    if (!prefab || !prefab->GetComponent<EnvSyncObject>()) {
-        SmartLogger::LogError("EnvSyncSpawner: refused a request for \"" + templateName +
-                              "\", which is no networked road object of the holder");
-        return;
-    }
     engine::GameObject* made = engine::NetObjects::InstantiateRoomObject(path, {}, {}, 0, data, client);
     if (!made) {
         SmartLogger::LogError("EnvSyncSpawner: could not create \"" + templateName + "\" in the room");

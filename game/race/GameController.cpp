@@ -21,6 +21,7 @@
 #include "game/race/BackGroundCamera.h"
 #include "game/race/BoostsForLevel.h"
 #include "game/race/ChallengeEvents.h"
+#include "game/race/CoinController.h"
 #include "game/race/EnvPoolHolder.h"
 #include "game/race/Level.h"
 #include "game/race/MainCamera.h"
@@ -476,6 +477,7 @@ void GameController::ToMainMenu() {
 
 void GameController::ToMainMenuForce() {
     gameState = GameState::GAME_MAIN_MENU;
+    PhotonController::EndRaceChance();
     if (engine::Application::isQuitting()) return;
     StartLoadlevel(LoadSceneSata([this] { ShowMainMenu(); }, MenuSceneName));
 }
@@ -483,7 +485,7 @@ void GameController::ToMainMenuForce() {
 void GameController::ShowMainMenu() {
     CancelTimedCalls();
     if (EnvPoolHolder::IsExist()) EnvPoolHolder::Instance()->Clear();
-    // The coins' clean-up joins here once coins are part of the race.
+    if (CoinController::IsExist()) CoinController::Instance()->ClearAllCoin();
     RaceScreen::ShowMenu(Menu::MAIN, true);
 }
 

@@ -8,12 +8,15 @@
 #include "game/foundation/SmartLogger.h"
 #include "game/foundation/TimerPopUp.h"
 #include "game/multiplayer/PhotonController.h"
+#include "game/race/CoinController.h"
+#include "game/race/BackEnvPool.h"
 #include "game/race/EnvObject.h"
 #include "game/race/Finish.h"
 #include "game/race/FinishBlock.h"
 #include "game/race/GameController.h"
 #include "game/race/MainCamera.h"
 #include "game/race/RaceScreen.h"
+#include "game/race/RailCoin.h"
 #include "game/race/RoadGenerator.h"
 #include "game/racers/CharAvatar.h"
 
@@ -33,7 +36,25 @@ void Level::Reflect(engine::ClassBuilder<engine::Component>& b) {
 
 void Level::Awake() {
     roadGenerator = GetComponent<RoadGenerator>();
+    backEnvPool = GetComponent<BackEnvPool>();
     GameController::Instance()->SetLevel(this);
+}
+
+BackEnvObject* Level::GetBackEnvFromPool(BackEnvObject* prefab) {
+    BackEnvPool* pool = backEnvPool.get();
+    return pool ? pool->Get(prefab) : nullptr;
+}
+
+BackEnvObject* Level::GetRndBackEnv(int group, int seed) {
+    BackEnvPool* pool = backEnvPool.get();
+    return pool ? pool->Get(group, seed) : nullptr;
+}
+
+void Level::ReturnBackEnvToPool(BackEnvObject* obj) {
+    if (BackEnvPool* pool = backEnvPool.get())
+        pool->ReturnToPool(obj);
+    else if (obj)
+        engine::Object::Destroy(obj->gameObject());
 }
 
 float Level::size() const {
@@ -57,68 +78,102 @@ engine::Rect Level::MakeRect(float minX, float minY, float maxX, float maxY) con
 engine::Rect Level::GetPlayerViewRect() const {
     if (!roadGenerator) return {};
     const PhotonController* photon = PhotonController::IsExist() ? PhotonController::Instance() : nullptr;
-    const std::vector<CharAvatar*> racers = photon ? photon->Racers() : std::vector<CharAvatar*>{};
-    if (racers.empty()) return MakeRect(0, 0, 0, 0);
+    if (!photon || photon->players.size() == 0) return MakeRect(0, 0, 0, 0);
     constexpr float kFar = 2147483648.0f; // 2^31: with no racer driven here the rectangle holds nothing
     float minX = kFar, minY = kFar, maxX = -kFar, maxY = -kFar;
-    for (const CharAvatar* racer : racers) {
+    bool any = false;
+    photon->ForEachRacer([&](const CharAvatar* racer) {
+        any = true;
         // The local player and the bots, whoever owns their network views.
-        if (!racer || !(racer->isLocalPlayer || racer->isBot)) continue;
+        if (!(racer->isLocalPlayer || racer->isBot)) return;
         const EnvObject* soul = racer->soulResurect.get();
         const engine::Vector3 p = soul ? soul->transform()->position() : racer->transform()->position();
         minX = std::min(minX, p.x);
         minY = std::min(minY, p.y);
         maxX = std::max(maxX, p.x);
         maxY = std::max(maxY, p.y);
-    }
+    });
+    if (!any) return MakeRect(0, 0, 0, 0);
     return MakeRect(minX, minY, maxX, maxY);
 }
 
 engine::Rect Level::GetAllPlayersViewRect() const {
     if (!roadGenerator) return {};
     const PhotonController* photon = PhotonController::IsExist() ? PhotonController::Instance() : nullptr;
-    const std::vector<CharAvatar*> racers = photon ? photon->Racers() : std::vector<CharAvatar*>{};
     bool any = false;
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    for (const CharAvatar* racer : racers) {
-        if (!racer) continue;
-        const engine::Vector3 p = racer->transform()->position();
-        if (!any) {
-            minX = maxX = p.x;
-            minY = maxY = p.y;
-            any = true;
-            continue;
-        }
-        minX = std::min(minX, p.x);
-        minY = std::min(minY, p.y);
-        maxX = std::max(maxX, p.x);
-        maxY = std::max(maxY, p.y);
-    }
+    if (photon)
+        photon->ForEachRacer([&](const CharAvatar* racer) {
+            const engine::Vector3 p = racer->transform()->position();
+            if (!any) {
+                minX = maxX = p.x;
+                minY = maxY = p.y;
+                any = true;
+                return;
+            }
+            minX = std::min(minX, p.x);
+            minY = std::min(minY, p.y);
+            maxX = std::max(maxX, p.x);
+            maxY = std::max(maxY, p.y);
+        });
     return MakeRect(minX, minY, maxX, maxY);
+}
+
+engine::Rect Level::GetLocalPlayerViewRect() const {
+    if (!roadGenerator) return {};
+    const CharAvatar* me = PhotonController::LocalAvatar();
+    if (!me) return MakeRect(0, 0, 0, 0);
+    const EnvObject* soul = me->soulResurect.get();
+    const engine::Vector3 p = soul ? soul->transform()->position() : me->transform()->position();
+    return MakeRect(p.x, p.y, p.x, p.y);
 }
 
 void Level::Update() {
     playerViewRect = GetPlayerViewRect();
     allPlayersViewRect = GetAllPlayersViewRect();
+    localplayerViewRect = GetLocalPlayerViewRect();
     RankRacers();
     if (finishTimerRunning) RunFinishTimer();
 }
 
 void Level::RankRacers() {
     if (!PhotonController::LocalAvatar()) return;
-    sortedLeaders.clear();
+    // The map's nodes are taken out and put back under this frame's keys, so ranking allocates nothing.
+    while (!sortedLeaders.empty()) spareLeaders_.push_back(sortedLeaders.extract(sortedLeaders.begin()));
     // An equal key replaces the earlier racer, who keeps last frame's place.
-    for (CharAvatar* racer : PhotonController::Instance()->Racers())
-        if (racer) sortedLeaders[-racer->transform()->position().x] = racer;
-    int place = 1;
-    for (auto& [key, racer] : sortedLeaders)
-        if (CharAvatar* r = racer.get()) r->place = place++;
+    PhotonController::Instance()->ForEachRacer([&](CharAvatar* racer) {
+        const float key = -racer->transform()->position().x;
+        if (spareLeaders_.empty()) {
+            sortedLeaders[key] = racer;
+            return;
+        }
+        auto node = std::move(spareLeaders_.back());
+        spareLeaders_.pop_back();
+        node.key() = key;
+        node.mapped() = racer;
+        auto placed = sortedLeaders.insert(std::move(node));
+        if (!placed.inserted) {
+            placed.position->second = racer;
+            spareLeaders_.push_back(std::move(placed.node));
+        }
+    });
+    // Places from the same order, every racer its own: racers level with each other (stacked at a wall)
+    // take the roster's order, so no two share a place, nor a forced finish place after the timer.
+    rankedRacers_.clear();
+    PhotonController::Instance()->ForEachRacer([&](CharAvatar* racer) {
+        const float x = racer->transform()->position().x;
+        size_t at = rankedRacers_.size();
+        rankedRacers_.push_back(racer);
+        for (; at > 0 && rankedRacers_[at - 1]->transform()->position().x < x; --at)
+            rankedRacers_[at] = rankedRacers_[at - 1];
+        rankedRacers_[at] = racer;
+    });
+    for (size_t i = 0; i < rankedRacers_.size(); ++i) rankedRacers_[i]->place = static_cast<int>(i) + 1;
 }
 
 void Level::RunFinishTimer() {
     finishTimer -= engine::Time::deltaTime();
     PhotonController* photon = PhotonController::IsExist() ? PhotonController::Instance() : nullptr;
-    const std::vector<CharAvatar*> racers = photon ? photon->Racers() : std::vector<CharAvatar*>{};
     const CharAvatar* local = PhotonController::LocalAvatar();
     if (local && local->characterState == CharAvatar::CharacterState::FINISH) {
         if (TimerPopUp* popUp = tpp.get()) popUp->Close();
@@ -134,8 +189,10 @@ void Level::RunFinishTimer() {
         }
         if (finishTimer <= kAlarmTime) {
             bool allFinished = true;
-            for (const CharAvatar* r : racers)
-                if (r && r->characterState != CharAvatar::CharacterState::FINISH) allFinished = false;
+            if (photon)
+                photon->ForEachRacer([&](const CharAvatar* r) {
+                    if (r->characterState != CharAvatar::CharacterState::FINISH) allFinished = false;
+                });
             if (allFinished)
                 if (TimerPopUp* popUp = tpp.get()) popUp->Close();
         }
@@ -204,7 +261,7 @@ void Level::ActivateFinishTimer() {
 
 void Level::Clear() {
     if (RoadGenerator* road = roadGenerator.get()) road->Clear();
-    // The coins' pools are emptied here once the coins exist.
+    if (CoinController::IsExist()) CoinController::Instance()->ClearAllCoin();
 }
 
 RoadBlock* Level::GetRndRoad(float rand) const {
@@ -218,7 +275,7 @@ void Level::AttachToRoadHolder(engine::Transform* otherTransform) {
     if (otherTransform && holder) otherTransform->SetParent(holder->transform(), true);
 }
 
-void Level::SetLastRail(engine::Component* railCoin, engine::Component*& lastRail) {
+void Level::SetLastRail(RailCoin* railCoin, RailCoin*& lastRail) {
     RoadGenerator* road = roadGenerator.get();
     if (!road) {
         lastRail = nullptr;

@@ -14,7 +14,10 @@
 namespace engine {
 class Sprite;
 }
+class BackEnvObject;
+class BackEnvPool;
 class CharAvatar;
+class RailCoin;
 class RoadBlock;
 class RoadGenerator;
 class TimerPopUp;
@@ -35,7 +38,7 @@ public:
     int _difficult = 0; // 2 hard, 1 medium, else easy
     int availableFinishPlace = 1;
     engine::Ref<RoadGenerator> roadGenerator;
-    // The background pool comes with the scenery; its forwards stay here until then.
+    engine::Ref<BackEnvPool> backEnvPool;                   // the decorations' pool on the level's object
     std::map<float, engine::Ref<CharAvatar>> sortedLeaders; // keyed by negated x
     float finishTimer = 0.0f;                               // seconds left on the finish timer
     bool finishTimerRunning = false;                        // the finish timer runs
@@ -46,6 +49,8 @@ public:
     std::vector<int> placeFinalFix;  // the finish order as photonIDs (kept by the master)
     engine::Rect playerViewRect;     // the racers driven on this client, widened by the road's margin
     engine::Rect allPlayersViewRect; // every racer of the roster
+    // The local player's racer (its soul while it travels), widened alike: coins behind it freeze.
+    engine::Rect localplayerViewRect;
     engine::Ref<TimerPopUp> tpp;
 
     bool IsInScene() const { return isInScene; }
@@ -65,12 +70,17 @@ public:
     void Clear();
     RoadBlock* GetRndRoad(float rand) const;
     void AttachToRoadHolder(engine::Transform* otherTransform);
-    // Hands back the road's last coin rail and keeps the given one in its place (coin rails come with the
-    // coins and are passed untyped until then).
-    void SetLastRail(engine::Component* railCoin, engine::Component*& lastRail);
+    // Hands back the road's last coin rail and keeps the given one in its place.
+    void SetLastRail(RailCoin* railCoin, RailCoin*& lastRail);
+
+    // Forwarded to the decorations' pool (none without one).
+    BackEnvObject* GetBackEnvFromPool(BackEnvObject* prefab);
+    BackEnvObject* GetRndBackEnv(int group, int seed);
+    void ReturnBackEnvToPool(BackEnvObject* obj);
 
     engine::Rect GetPlayerViewRect() const;
     engine::Rect GetAllPlayersViewRect() const;
+    engine::Rect GetLocalPlayerViewRect() const;
 
     void Awake() override;
     void Update() override;
@@ -84,4 +94,6 @@ private:
     void ForceFinishAll();
 
     bool finishStarted_ = false; // the timer runs once per level
+    std::vector<std::map<float, engine::Ref<CharAvatar>>::node_type> spareLeaders_;
+    std::vector<CharAvatar*> rankedRacers_; // this frame's ranking, the front first
 };

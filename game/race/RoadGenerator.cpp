@@ -8,6 +8,7 @@
 #include "game/foundation/PrefabRef.h"
 #include "game/foundation/PseodoRandom.h"
 #include "game/foundation/SmartLogger.h"
+#include "game/race/CoinController.h"
 #include "game/race/EnvPoolHolder.h"
 #include "game/race/EnvSyncSpawner.h"
 #include "game/race/FinishBlock.h"
@@ -45,7 +46,8 @@ void RoadGenerator::Reflect(engine::ClassBuilder<engine::Component>& b) {
 }
 
 void RoadGenerator::Awake() {
-    // Coins (their pools) are reset here once they exist.
+    // Coins and their pools start over with each road.
+    CoinController::Instance()->ClearAllCoin();
     EnvPoolHolder::Instance()->Clear();
     EnvSyncSpawner::ClearCounter();
     isEndRich = false;

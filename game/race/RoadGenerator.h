@@ -6,6 +6,7 @@
 #include "engine/core/Vector2.h"
 #include "game/foundation/PoolList.h"
 #include "game/race/RoadBlock.h"
+#include "game/race/RailCoin.h"
 #include "game/race/RoadBlockPool.h"
 
 #include <list>
@@ -28,9 +29,8 @@ public:
     static constexpr int kLatePoolKeep = 4; // for templates first met while racing, and preloads
     static constexpr float kFinishParkX = -5000.0f;
 
-    // The last coin rail placed, for the coin rails' chaining (set through Level::SetLastRail). The coin
-    // rails come with the coins; until then it is an untyped reference.
-    engine::Ref<engine::Component> lastRail;
+    // The last coin rail placed, for the coin rails' chaining (set through Level::SetLastRail).
+    engine::Ref<RailCoin> lastRail;
     std::vector<engine::Ref<RoadBlock>> roadBlocksPrefabs;
     std::vector<engine::Ref<RoadBlock>> roadPreloadPrefabs;
     engine::Ref<RoadBlock> startPrefab;

@@ -24,7 +24,9 @@
 #include "game/race/GameController.h"
 #include "game/race/Level.h"
 #include "game/race/MainCamera.h"
+#include "game/racers/CharBot.h"
 #include "game/racers/CharMesh.h"
+#include "game/racers/CharPanel.h"
 #include "game/racers/FinishHooks.h"
 #include "game/racers/RagDoll.h"
 #include "game/racers/SoulFly.h"
@@ -63,7 +65,7 @@ void CharAvatar::Reflect(engine::ClassBuilder<engine::Component>& b) {
     b.Method(SEND_LOBBY_DATA, &CharAvatar::SendLobbyData)
         .Method(SEND_CHANGING_STATE, &CharAvatar::SendChangingState)
         .Method(RECIVE_SYNC_RESPAWN_POS, &CharAvatar::ReciveSyncRespawnPos)
-        .Method("SpawEnv", &CharAvatar::SpawEnv)
+        .Method(SPAW_ENV, &CharAvatar::SpawEnv)
         .Method("EndSlideAction", &CharAvatar::EndSlideAction)
         .Method("ShowEndFromPortal", &CharAvatar::ShowEndFromPortal)
         .Method("EndStartRun", &CharAvatar::EndStartRun);
@@ -574,6 +576,7 @@ void CharAvatar::Awake() {
             if (auto* mesh = child->gameObject()->GetComponent<CharMesh>()) charMesh = mesh;
     }
     posSync = GetComponent<SyncAbstract>();
+    MakeCharPanel();
     finishPlace = -1;
     lastStateDuration = 0.0f;
     characterState = State::IDLE;
@@ -608,6 +611,9 @@ void CharAvatar::Awake() {
     }
     photonLobbyData.characterID = skinCharacterID;
     if (CharMesh* mesh = charMesh.get()) mesh->SetSkinCharacterID(skinCharacterID);
+    if (CharPanel* panel = charPanel.get())
+        if (GameController* game = GameController::IsExist() ? GameController::Instance() : nullptr)
+            panel->FixPosByParentScale(game->scaleCharacterFactor);
     PhotonController* controller = PhotonController::Instance();
     if (controller) transform()->SetParent(controller->transform(), true);
     transform()->SetPosition({kStartX, 0.0f, 0.0f});
@@ -616,6 +622,9 @@ void CharAvatar::Awake() {
 }
 
 void CharAvatar::Start() {
+    // A racer carrying the bot brain is a bot (the roster adds the brain right after making it). The local
+    // player's racer can carry one as an autopilot and stays the player's.
+    if (!isLocalPlayer && GetComponent<CharBot>()) isBot = true;
     // Only the client that drives a racer speaks for it; the others would be refused anyway.
     const engine::PhotonView* view = engine::PhotonView::Get(this);
     const bool drivenHere = !view || view->isMine();
@@ -638,8 +647,9 @@ void CharAvatar::Start() {
 }
 
 void CharAvatar::OnDestroy() {
-    // The finisher's stand-in on its finish place comes with the racer's finish.
-    if (PhotonController::IsExist()) PhotonController::Instance()->RemovePlayer(this);
+    if (!PhotonController::IsExist()) return;
+    PhotonController::Instance()->RemovePlayer(this);
+    ReplaceByBotCopy();
 }
 
 void CharAvatar::SendLobbyData(int deviceName, const std::string& userNameText, int color, int characterID, int trophy,
@@ -672,26 +682,8 @@ void CharAvatar::UsePhotonLobbyData() {
     skinCharacterID = photonLobbyData.characterID;
     wornParts = photonLobbyData.skinParts;
     if (buildFigure && (changed || !figureDressed_)) MakeFigure();
-}
-
-engine::ValueList CharAvatar::GetFinishArrayInfo() const {
-    return {engine::Value(int32_t{photonID}),   engine::Value(int32_t{Souls}),      engine::Value(int32_t{Gemss}),
-            engine::Value(int32_t{totalKills}), engine::Value(int32_t{totalDeath}), engine::Value(raceTime)};
-}
-
-void CharAvatar::SetFinishData(int souls, int gems, int deaths, int kills, float time) {
-    Souls = souls;
-    Gemss = gems;
-    totalDeath = deaths;
-    totalKills = kills;
-    raceTime = time;
-    hasFinishData = true;
-    // The local racer's score goes to the league board, except after private rooms and bots-only races.
-    if (isLocalPlayer) {
-        PhotonController* photon = PhotonController::IsExist() ? PhotonController::Instance() : nullptr;
-        if (photon && !photon->createCustomRoom && !photon->OtherIsBots())
-            FinishHooks::PostPointScore(PlayerInfo::Instance()->lastFinishData.finalValue.GetValue());
-    }
+    if (startAsSoul)
+        if (CharPanel* panel = charPanel.get()) panel->SetInfo(photonLobbyData, isLocalPlayer);
 }
 
 void CharAvatar::RefreshOwnership() {

@@ -6,7 +6,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
+#include "game/foundation/IntEnc.h"
 #include "game/foundation/SoundController.h"
 #include "game/multiplayer/PhotonLobbyData.h"
 #include "game/racers/CharStatistic.h"
@@ -18,6 +20,7 @@
 
 class Ability;
 class CharMesh;
+class CharPanel;
 class EnvObject;
 class FallDownArea;
 class RagDoll;
@@ -48,6 +51,10 @@ public:
     static constexpr const char* HIT_ACTION = "HitAction";
     static constexpr const char* ADD_DIE_TO_STATS = "AddDieToStats";
     static constexpr const char* ENVIROMENT_HOLDER = "Enviroment/EnviromentHolder/";
+    static constexpr const char* SPAW_ENV = "SpawEnv";
+    static constexpr const char* CHAR_PANEL = "CharPanel";
+    static constexpr size_t kMaxTemplateName = 64;
+    static constexpr int kBigSouls = 5;        // more souls than this at once is a big soul
     static constexpr float kStartX = -5000.0f; // where a new racer waits, far off the road
     static constexpr float kJumpRetryWindow = 0.2f;
     static constexpr int kFallSteps = 10; // physics steps airborne before a fall counts
@@ -71,12 +78,16 @@ public:
     bool isOnLiana = false;
     bool isFlying = false;
     bool isFallDown = false;
-    int Souls = 0;
-    int Gemss = 0;
+    // The race currency (souls and gems), 0 at creation; grown through AddSouls, AddSoulsBySouls and
+    // AddGems, set by the finish data, booked into the profile at the finish.
+    IntEnc Souls = 0;
+    IntEnc Gemss = 0;
+    // Mirrors of charStatistic's counters, kept with them.
     int totalKills = 0;
     int totalDeath = 0;
-    float raceTime = 0.0f;          // seconds since the racer's start, kept by the race flow
-    engine::Ref<CharMesh> charMesh; // the racer's dressed mesh, among its children
+    float raceTime = 0.0f;            // seconds since the racer's start, kept by the race flow
+    engine::Ref<CharMesh> charMesh;   // the racer's dressed mesh, among its children
+    engine::Ref<CharPanel> charPanel; // the name panel above the racer, made from "CharPanel" at creation
 
     // The racer's published record; a remote racer keeps the default one until its lobby data arrives.
     PhotonLobbyData photonLobbyData;
@@ -227,8 +238,6 @@ public:
     void SpawAbility(const std::string& abilityName);
     void AddDieToStats(int killerID, int kills, const std::string& killName);
     void ReciveHitAction(int deathType, int characterID);
-    // Souls drawn from a rival's soul (the enemy-soul trail pays them).
-    void AddSoulsBySouls(int souls);
 
     // ---- the figure: animator triggers and looks (the racer's body fills these) ----
     void MakeRunAnim();
@@ -270,16 +279,33 @@ public:
     void SendLobbyData(int deviceName, const std::string& userNameText, int color, int characterID, int trophy,
                        int level, const std::vector<int32_t>& skinParts);
     void UsePhotonLobbyData();
-    // Receiver of "SpawEnv": a request for a room-owned road object, from the racer's driving client.
-    void SpawEnv(const std::string& templateName, int seed, int requestID, engine::Vector2 pos,
-                 const engine::ValueList& data);
     // Replaces the figure with the character's mesh dressed in the worn parts (the default hair when
     // none are worn); an unknown character or part gives the plain look, logged.
     void MakeFigure();
     // FINISH_LEVEL's content: [photonID, souls, gems, kills, deaths, race time].
     engine::ValueList GetFinishArrayInfo() const;
-    // A finisher's result. The result panel and the score come with the racer's finish.
+    // A finisher's result, on every client: the normal look, the name panel's finish row, and for the
+    // local player the profile's last finish with the race score, posted unless bots only or a private room.
     void SetFinishData(int souls, int gems, int deaths, int kills, float time);
+
+    // ---- the race currency ----
+    // Collected souls times the active coin boost; none after the finish. The local player hears them and
+    // reports them to the challenges (a big soul above 5 at once).
+    void AddSouls(int additional);
+    // Souls taken from an enemy's soul trail: boosted, silent.
+    void AddSoulsBySouls(int additional);
+    // Gems, in any state, never boosted.
+    void AddGems(int additional);
+    void ClearSouls() { Souls = 0; }
+
+    // ---- messages from road objects and abilities ----
+    // Receiver of "SpawEnv": records the request number; the room's master makes the networked road
+    // object of that number once, from a plain template name under ENVIROMENT_HOLDER.
+    void SpawEnv(const std::string& name, int seed, int networkCachedID, engine::Vector2 pos,
+                 const engine::ValueList& data);
+    // A plain name (no path, no parent step) of a template present under holder, no longer than
+    // kMaxTemplateName; what networked instantiations accept from peers.
+    static bool IsPlainTemplateName(const std::string& holder, const std::string& name);
     // A bot's network ownership to the owner of the local player's racer.
     void RefreshOwnership();
     void RemovePhotonID() { photonID = -1; }
@@ -300,6 +326,10 @@ private:
     engine::Rigidbody2D* Body();
     // The sender of the message being run is the racer's driver (or its creator, for buffered replays).
     bool FromDriver(const char* what) const;
+    // The name panel from "CharPanel", under the racer, sized with the figure.
+    void MakeCharPanel();
+    // A finished player who left is replaced here by a local bot standing on the same finish rail.
+    void ReplaceByBotCopy();
 
     // The figure's materials: the look's shader, then the alpha and resurrection blend over it.
     void ApplyLook(Look look);

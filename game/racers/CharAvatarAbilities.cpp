@@ -71,4 +71,3 @@ void CharAvatar::ReciveHitAction(int deathType, int characterID) {
 }
 
 // Stands in for the racer's economy, which pays the souls; the economy's own definition replaces it.
-__attribute__((weak)) void CharAvatar::AddSoulsBySouls(int souls) { Souls += souls; }

@@ -218,9 +218,6 @@ void CharAvatar::DisableDoll() {
     if (RagDoll* doll = ragDoll.get()) doll->DisableDoll();
 }
 
-// The name panel comes with the racer's messages.
-void CharAvatar::ShowNamePanel(bool) {}
-
 // ---------------------------------------------------------------- the dressed figure
 
 void CharAvatar::MakeFigure() {

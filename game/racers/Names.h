@@ -6,8 +6,7 @@
 // Display names for bots and fake players, and the default name of a player who has none.
 class Names {
 public:
-    // The family names names are made from. The bot's part of the game completes the table; these are its
-    // fixed first and last entries.
+    // The 1000 distinct family names names are made from, each a capitalised word of 2 to 11 letters.
     static const std::vector<std::string>& list();
 
     // A default name half of the time; otherwise a lower-cased family name, sometimes capitalised, with

@@ -75,10 +75,12 @@ protected:
         Input::InjectTouchUp(1, at);
         Frames(1);
     }
-    // The menus' own dialogs: their classes live above this layer (their templates are checked by the
-    // menus' tests).
+    // Dialogs whose classes live above this layer, the menus' and the challenge system's (their templates
+    // are checked by those areas' tests).
     static bool IsMenuDialog(const std::string& text) {
-        for (const char* name : {"/PopUps/CreateRoom.json", "/PopUps/PlayerSetting.json", "/PopUps/Settings.json"})
+        for (const char* name :
+             {"/PopUps/CreateRoom.json", "/PopUps/PlayerSetting.json", "/PopUps/Settings.json",
+              "/PopUps/LevelSetting.json", "/PopUps/PopUpLvlCompleted.json", "/PopUps/DailyPopUp.json"})
             if (text.find(name) != std::string::npos) return true;
         return false;
     }

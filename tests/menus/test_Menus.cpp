@@ -25,14 +25,15 @@
 #include "game/menus/LoadingBar.h"
 #include "game/menus/PopUpPlayerSetting.h"
 #include "game/menus/PopUpSettings.h"
+#include "game/menus/ShopCard.h"
 #include "game/menus/TouchLocalController.h"
 #include "engine/ui/InputField.h"
 #include "game/foundation/SoundController.h"
 #include "game/menus/MainMenu.h"
-#include "game/menus/MenuHooks.h"
 #include "game/multiplayer/PhotonController.h"
 #include "game/profile/PlayerInfo.h"
 #include "game/racers/CharMesh.h"
+#include "tests/prefs/PrefsTestFolder.h"
 #include "tests/support/GameReset.h"
 #include "tests/support/ReferenceImage.h"
 
@@ -55,12 +56,11 @@ void Frames(int n) {
 class MenusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A store of this test's own: the system's temporary folder is shared with every other run.
+        // A store of its own: a shared one would carry another run's profile into the pictures.
         ::setenv("RUNNER_DATA_DIR", folder.Path().c_str(), 1);
-        PlayerPrefs::Open(folder.Path());
         testsupport::ResetGameWorldQuietly();
+        PlayerPrefs::Open(folder.Path());
         AbstractMenu::ClearRegistry();
-        MenuHooks::Reset();
         Input::Reset();
         Screen::SetResolution(1280, 720);
     }
@@ -216,10 +216,13 @@ protected:
                 GameObject::Create("Card" + std::to_string(i), list->transform())->AddComponent<RectTransform>();
             card->SetSizeDelta({2, 2});
             card->transform()->SetLocalPosition({0, -2.0f * i, 0});
+            const std::string name = card->gameObject()->name();
+            card->gameObject()->AddComponent<ShopCard>()->onPressCallback = [this, name](Vector2) {
+                pressed.push_back(name);
+            };
         }
         scroller = list->AddComponent<CustomScroller>();
         scroller->pointerInWorld = [this] { return pointer; };
-        scroller->onCardPress = [this](GameObject* card) { pressed.push_back(card->name()); };
     }
     void Press(Vector2 at) {
         pointer = at;

@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/racers/RaceScore.h"
 #include "game/missions/PlayerProfile.h"
 #include "game/missions/ScorePanel.h"
 #include "game/racers/FinishHooks.h"
@@ -65,15 +66,16 @@ TEST_F(ScoreRaceTest, ARaceWithAnotherPlayerPostsThePointScoreAndTheBoxShowsIt) 
             break;
         }
     ASSERT_FALSE(g.photon->OtherIsBots());
-    g.info->lastFinishData.finalValue = 1840;
     for (CharAvatar* r : g.photon->Racers())
         if (r != me) r->SetFinishData(10, 0, 0, 0, 50.0f); // the others' finishes post nothing
     me->SetFinishData(40, 2, 1, 3, 61.5f);
+    const int score = RaceScore::Score(40, 2, 3, me->finishPlace, 61, g.info->level());
+    EXPECT_EQ(g.info->lastFinishData.finalValue.GetValue(), score);
     Frames(1);
     const auto board = Bronze();
     ASSERT_EQ(board.size(), 1u);
     EXPECT_EQ(board[0].userId, "me");
-    EXPECT_EQ(board[0].value, 1840);
+    EXPECT_EQ(board[0].value, score);
 
     engine::PlayerPrefs::SetInt("Race", 2);
     auto* root = engine::GameObject::Create("Canvas");
@@ -82,7 +84,7 @@ TEST_F(ScoreRaceTest, ARaceWithAnotherPlayerPostsThePointScoreAndTheBoxShowsIt) 
     ScorePanel* panel = ScorePanel::Build(root->transform());
     Frames(3);
     EXPECT_EQ(panel->panels[0]->nicknameTxt->text(), "Mara");
-    EXPECT_EQ(panel->panels[0]->scoreTxt->text(), "1840");
+    EXPECT_EQ(panel->panels[0]->scoreTxt->text(), std::to_string(score));
     EXPECT_TRUE(panel->panels[0]->isLocal);
 }
 

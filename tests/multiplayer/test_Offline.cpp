@@ -88,9 +88,9 @@ TEST_F(MultiplayerTest, OfflineRaceEventsReachTheirHandlersOnce) {
     CharAvatar* me = g.photon->myAvatar.get();
     me->Souls = 40;
     me->Gemss = 2;
-    me->totalKills = 3;
-    me->totalDeath = 1;
-    me->raceTime = 61.5f;
+    me->charStatistic.totalKills = 3;
+    me->charStatistic.totalDeath = 1;
+    me->levelTime = 61.5f;
     g.photon->RaiseEvent(EventCode::FINISH_LEVEL, Value(me->GetFinishArrayInfo()), engine::EventTarget::All);
     EXPECT_TRUE(me->hasFinishData);
     EXPECT_EQ(me->totalKills, 3) << "kills and deaths land in their places";

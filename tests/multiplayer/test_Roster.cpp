@@ -208,14 +208,19 @@ TEST_F(MultiplayerTest, LobbyDataOutOfRangeIsDropped) {
     me->SendLobbyData(9, "x", 0, 0, 0, 0, {});
     me->SendLobbyData(1, std::string(200, 'n'), 0, 0, 0, 0, {});
     me->SendLobbyData(1, "x", 0x1000000, 0, 0, 0, {});
-    me->SendLobbyData(1, "x", 0, 5000, 0, 0, {});
     me->SendLobbyData(1, "x", 0, 0, -1, 0, {});
     me->SendLobbyData(1, "x", 0, 0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9});
     me->SendLobbyData(1, "x", 0, 0, 0, 0, {987654});
     EXPECT_EQ(me->photonLobbyData.userNameText, name);
     int dropped = 0;
     for (const auto& e : engine::Log::Entries()) dropped += e.text.find("dropped") != std::string::npos;
-    EXPECT_EQ(dropped, 7);
+    EXPECT_EQ(dropped, 6);
+    // A character this client does not know: the rest of the record holds, on the plain bot look.
+    me->SendLobbyData(1, "Unknown", 0, 5000, 0, 0, {});
+    EXPECT_EQ(me->photonLobbyData.userNameText, "Unknown");
+    EXPECT_EQ(me->photonLobbyData.characterID, -1);
+    EXPECT_EQ(me->skinCharacterID, -1);
+    EXPECT_TRUE(LogHas("unknown character 5000"));
     me->SendLobbyData(2, "Ria", 0x10FF20, 1, 250, 7, {});
     EXPECT_EQ(me->photonLobbyData.userNameText, "Ria");
     EXPECT_EQ(me->skinCharacterID, 1);

@@ -59,16 +59,17 @@ TEST_F(LevelTest, ViewRectanglesSpanTheRacersDrivenHereAndEveryRacer) {
     (void)remote;
 }
 
-TEST_F(LevelTest, RunningPlacesFollowXAndAnEqualXKeepsTheEarlierRacersPlace) {
+TEST_F(LevelTest, RunningPlacesFollowXAndRacersLevelWithEachOtherTakeTheRostersOrder) {
     CharAvatar* b = Runner("B", {7, 0}, false, true);
     CharAvatar* c = Runner("C", {7, 0}, false, true);
     me->transform()->SetPosition({10, 0, 0});
     b->place = 5;
     Frames();
     EXPECT_EQ(me->place, 1);
-    EXPECT_EQ(c->place, 2);
-    EXPECT_EQ(b->place, 5) << "its entry went to the later racer at the same x";
-    EXPECT_EQ(level->GetLastOne(), c);
+    // Two racers never share a place (a forced finish takes the running place as the finish place).
+    EXPECT_EQ(b->place, 2);
+    EXPECT_EQ(c->place, 3);
+    EXPECT_EQ(level->GetLastOne(), c) << "the leaders' map keeps the later racer at the same x";
 }
 
 TEST_F(LevelTest, FinishPlacesCountPerLevel) {

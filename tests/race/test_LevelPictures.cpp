@@ -4,6 +4,8 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Texture2D.h"
 #include "game/race/LevelSky.h"
+#include "game/race/RailCoin.h"
+#include "game/race/RoadBlock.h"
 
 namespace {
 
@@ -59,6 +61,47 @@ TEST_F(LevelPicturesTest, EachLevelsStartAndFinish) {
             EXPECT_GT(std::abs(skies[i].r - skies[j].r) + std::abs(skies[i].g - skies[j].g) +
                           std::abs(skies[i].b - skies[j].b),
                       60);
+}
+
+// A stretch of the meadow with its coin rails laid, a treasure of bigger souls and the race's gem, a few
+// frames into their spin.
+TEST_F(LevelPicturesTest, CoinsAndTheGemOnTheRoad) {
+    engine::Screen::SetResolution(1280, 720);
+    PseodoRandom::SetSeed({3, 1, 4, 1, 5, 9, 2});
+    MainCamera* camera = MakeCamera();
+    Level* level = LoadLevel(0);
+    ASSERT_NE(level, nullptr);
+    GameController::Instance()->gameState = GameController::GameState::GAME_PLAY;
+    Frames();
+    camera->SetEnabled(false);
+    // Every rail lays its coins for the picture; the blocks follow each other as the road lays them.
+    for (RailCoin* rail : engine::World::Get().FindObjectsOfType<RailCoin>(true)) rail->spawnChance = 1.0f;
+    RoadGenerator* road = level->roadGenerator.get();
+    engine::Vector2 point = road->blockPointPos;
+    float gemX = 0.0f;
+    for (const char* path : {"Enviroment/Blocks/Up", "Enviroment/Blocks/Meadow/GemBlock", "Enviroment/Blocks/Flat"}) {
+        auto* prefab = engine::Resources::Load<RoadBlock>(path);
+        ASSERT_NE(prefab, nullptr) << path;
+        if (!road->roadPool.GetPoolByPrefab(prefab)) road->roadPool.AddPool(prefab, road->roadPoolHolder.get(), 2);
+        for (RailCoin* rail : engine::World::Get().FindObjectsOfType<RailCoin>(true)) rail->spawnChance = 1.0f;
+        RoadBlock* block = road->GetRoadFromRoadPool(prefab, point);
+        ASSERT_NE(block, nullptr) << path;
+        if (std::string(path).find("Gem") != std::string::npos) gemX = block->transform()->position().x + 4.5f;
+    }
+    Frames(20);
+    camera->transform()->SetPosition({gemX, camera->GetCameraRailY(gemX) + 2.5f, -15.0f});
+    Frames();
+    engine::Texture2D picture = engine::ScreenCapture::CaptureScreenshotAsTexture();
+    EXPECT_TRUE(picture.SavePNG("coins_on_the_road.png"));
+    int gold = 0, violet = 0;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2) {
+            engine::Color32 p = picture.GetPixel32(x, y);
+            gold += p.r > 230 && p.g > 150 && p.b < 120;
+            violet += p.r > 110 && p.r < 200 && p.g < 110 && p.b > 200;
+        }
+    EXPECT_GT(gold, 200) << "the coins";
+    EXPECT_GT(violet, 20) << "the gem";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tests/race/LevelFixture.h"
 
+#include "game/race/CoinController.h"
+
 #include "engine/core/Resources.h"
 #include "game/race/EndRoadSetter.h"
 #include "game/race/EnvPoolHolder.h"
@@ -171,6 +173,7 @@ struct RoadRun {
     int finishPlace = -1;
     bool finished = false;
     size_t mostBlocks = 0;
+    int coins = 0;
 };
 
 class LevelRoadTest : public LevelFixture {
@@ -180,6 +183,8 @@ protected:
         ResetClient();
         PseodoRandom::SetSeed(std::move(seeds));
         EnterOfflineRoom();
+        // In a race, so the coin rails' coins stay on the road.
+        GameController::Instance()->gameState = GameController::GameState::GAME_PLAY;
         MakeCamera();
         Level* level = LoadLevel(levelId);
         RoadRun run;
@@ -209,6 +214,12 @@ protected:
                     // A racer's death soul is no road object: it flies by the phone's own chance.
                     if (t->gameObject()->activeSelf() && !t->gameObject()->GetComponent<SoulResurect>())
                         sig << t->gameObject()->name() << "@" << t->position().x << "," << t->position().y << " ";
+            // The coins the rails laid from their pools, where they lie.
+            for (engine::Transform* t : CoinController::Instance()->transform()->children())
+                if (t->gameObject()->activeSelf()) {
+                    sig << "c" << t->position().x << "," << t->position().y << " ";
+                    ++run.coins;
+                }
         }
         for (int i = 0; i < 240; ++i) Step(racer, 40.0f); // along the finish rail
         run.signature = sig.str();
@@ -241,6 +252,7 @@ TEST_F(LevelRoadTest, EqualSeedsBuildTheSameRoadThroughToTheFinishOnEveryLevel) 
         EXPECT_LT(a.finishX, a.roadSize + 12.0f);
         EXPECT_GT(a.blocks.size(), static_cast<size_t>(a.roadSize / 12.0f));
         EXPECT_LE(a.mostBlocks, 8u) << "blocks behind the racer go back to their pools";
+        EXPECT_GT(a.coins, 0) << "coin rails lay coins, the same on every client";
         // The racer crossed the line, took place 1 and reached its rail's end.
         EXPECT_EQ(a.finishPlace, 1);
         EXPECT_TRUE(a.finished);

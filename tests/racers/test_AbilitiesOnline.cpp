@@ -72,8 +72,8 @@ protected:
         ASSERT_TRUE(Until([&] { return g.photon->myAvatar && NetClient::Main().InRoom(); }));
         mine = g.photon->myAvatar.get();
         peerActor = peer.client.LocalPlayer().actor;
-        peerRacer =
-            peer.client.Instantiate(AvatarController::Main()->GenAvatarPath(1), {}, {}, 0, CharAvatar::CreationData(false));
+        peerRacer = peer.client.Instantiate(AvatarController::Main()->GenAvatarPath(1), {}, {}, 0,
+                                            CharAvatar::CreationData(false));
         ASSERT_NE(peerRacer, nullptr);
         ASSERT_TRUE(Until([&] { return g.photon->GetAvatarByPhotonID(peerActor) != nullptr; }));
         copy = g.photon->GetAvatarByPhotonID(peerActor);

@@ -15,6 +15,7 @@
 #include "game/racers/ShaderController.h"
 #include "game/racers/CharMesh.h"
 #include "game/racers/CharMovement.h"
+#include "game/racers/CharPanel.h"
 #include "game/racers/RagDoll.h"
 #include "tests/racers/RacerFixture.h"
 #include "tests/support/ReferenceImage.h"
@@ -283,6 +284,11 @@ TEST_F(RacerOnRoadTest, ARacerMidJumpOnTheRoadMatchesReference) {
     LayRoad({"Flat", "Up", "Flat"});
     CharAvatar* r = MakeRacer({1, 0.6f});
     ASSERT_NE(r, nullptr);
+    // Its name panel floats above it in its name colour.
+    r->photonLobbyData.userNameText = "Mara";
+    r->photonLobbyData.color = engine::Color(1.0f, 0.85f, 0.3f, 1.0f);
+    ASSERT_TRUE(r->charPanel);
+    r->charPanel->SetInfo(r->photonLobbyData, true);
     engine::GameObject* cam = engine::GameObject::Create("Main Camera");
     auto* camera = cam->AddComponent<engine::Camera>();
     camera->fieldOfView = 40;

@@ -13,6 +13,9 @@
 #include "game/race/FallBlock.h"
 #include "game/race/Jumper.h"
 #include "game/racers/CharMesh.h"
+#include "engine/core/Instantiate.h"
+#include "engine/core/Resources.h"
+#include "game/race/Gems.h"
 
 #include <algorithm>
 
@@ -292,6 +295,85 @@ TEST_F(RacersOnline, RoadObjectsHearStartAndEndOnlyFromTheMasterAndRacerEventsOn
     EXPECT_TRUE(spring->jumpChars.empty());
     EXPECT_EQ(EnvSyncSpawner::spawnedIDs.count(7), 0u);
     EXPECT_EQ(engine::World::Get().FindObjectOfType<FallBlock>(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RacersOnline, TheRacesGemIsTakenOnceAcrossTheRoomAndOnlyTheMasterChoosesIt) {
+    ASSERT_TRUE(net.Started());
+    engine::Settings::Set("net.host", "127.0.0.1");
+    engine::Settings::Set("net.port", net.Server().Port());
+    ASSERT_TRUE(peer.client.Connect("127.0.0.1", net.Server().Port(), "1.1"));
+    ASSERT_TRUE(Until([&] { return peer.client.State() == engine::NetState::ConnectedToMaster; }));
+    peer.client.CreateRoom("", {.maxPlayers = 3});
+    ASSERT_TRUE(Until([&] { return peer.client.InRoom(); }));
+    g.Start(3);
+    g.game->gameState = State::GAME_LOBBY;
+    g.photon->MakeRandomConnection(true);
+    ASSERT_TRUE(Until([&] { return g.photon->myAvatar && NetClient::Main().InRoom(); }));
+    ASSERT_FALSE(NetClient::Main().IsMasterClient()) << "the peer is the room's master";
+    g.game->gameState = State::GAME_PLAY;
+    Level* level = engine::GameObject::Create("Level")->AddComponent<Level>();
+    level->SetEnabled(false);
+    CharAvatar* me = g.photon->myAvatar.get();
+    auto gem = [](float x) {
+        Gems* made = engine::Instantiate(engine::Resources::Load<Gems>("Coins/Gem"), engine::Vector3{x, 3, 0},
+                                         engine::Quaternion::identity);
+        Frames(1);
+        return made;
+    };
+    auto mine = [](const std::string& key) {
+        return NetClient::Main().CurrentRoom()->CustomProperties().count(key) > 0;
+    };
+    auto peers = [this](const std::string& key) {
+        return peer.client.CurrentRoom() && peer.client.CurrentRoom()->CustomProperties().count(key) > 0;
+    };
+
+    // Taken here: the mark reaches the other client.
+    Gems* first = gem(10.0f);
+    ASSERT_TRUE(first->gameObject()->activeSelf()) << "before the choice every gem shows";
+    first->TriggerCollect(me);
+    EXPECT_EQ(me->Gemss.GetValue(), 1);
+    ASSERT_TRUE(Until([&] { return peers("G100"); }));
+
+    // A choice from a member who is not the master counts for nothing.
+    ASSERT_TRUE(late.client.Connect("127.0.0.1", net.Server().Port(), "1.1"));
+    ASSERT_TRUE(Until([&] { return late.client.State() == engine::NetState::ConnectedToMaster; }));
+    late.client.JoinRandomRoom();
+    ASSERT_TRUE(Until([&] { return late.client.InRoom(); }));
+    engine::Log::Clear();
+    late.client.SetRoomProperties({{"GA", Value(int32_t{0})}});
+    ASSERT_TRUE(Until([&] { return mine("GA"); }));
+    Gems* unchosen = gem(15.0f);
+    EXPECT_TRUE(unchosen->gameObject()->activeSelf());
+    EXPECT_EQ(level->gemsAppearCount, 0);
+    EXPECT_TRUE(LogHas("\"GA\" set by actor"));
+
+    // The master's choice: the second gem to appear is the live one, unless another client took it first.
+    peer.client.SetRoomProperties({{"GA", Value(int32_t{1})}});
+    ASSERT_TRUE(Until(
+        [&] { return NetClient::Main().CurrentRoom()->PropertySetter("GA") == peer.client.LocalPlayer().actor; }));
+    Gems* notLive = gem(20.0f);
+    EXPECT_FALSE(notLive->gameObject()->activeSelf());
+    peer.client.SetRoomProperties({{"G300", Value(int32_t{1})}});
+    ASSERT_TRUE(Until([&] { return mine("G300"); }));
+    Gems* live = gem(30.0f);
+    EXPECT_FALSE(live->gameObject()->activeSelf()) << "taken on the other client: not a second time here";
+    EXPECT_EQ(level->gemsAppearCount, 2) << "a taken gem still counts";
+    EXPECT_EQ(me->Gemss.GetValue(), 1);
+
+    // A peer's networked object from a template outside the holders of networked templates is not made.
+    engine::GameObject* cheat = engine::GameObject::CreateTemplate("Cheat");
+    cheat->AddComponent<engine::PhotonView>();
+    engine::Resources::Add("Cheats/Cheat", cheat);
+    engine::Log::Clear();
+    ASSERT_NE(peer.client.Instantiate("Cheats/Cheat", {}, {}), nullptr);
+    ASSERT_TRUE(Until([&] { return LogHas("which is no networked template; not made"); }));
+    EXPECT_TRUE(engine::World::Get().FindObjectsOfType<engine::PhotonView>().size() >= 1);
+    for (engine::PhotonView* v : engine::World::Get().FindObjectsOfType<engine::PhotonView>())
+        EXPECT_NE(v->prefabPath(), "Cheats/Cheat");
 }
 
 } // namespace

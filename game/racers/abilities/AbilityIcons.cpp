@@ -61,8 +61,16 @@ using Paint = void (*)(const Pen&);
 void Flying(const Pen& p) {
     p.Disc(0.5f, 0.5f, 0.46f, Hex(0xBFF1FF), Hex(0x3FA7E0));
     // A wing sweeping up to the right, its feathers notched.
-    p.Poly({{0.2f, 0.3f}, {0.46f, 0.3f}, {0.84f, 0.8f}, {0.64f, 0.74f}, {0.7f, 0.64f}, {0.52f, 0.6f}, {0.58f, 0.5f},
-            {0.4f, 0.48f}, {0.44f, 0.4f}, {0.26f, 0.4f}},
+    p.Poly({{0.2f, 0.3f},
+            {0.46f, 0.3f},
+            {0.84f, 0.8f},
+            {0.64f, 0.74f},
+            {0.7f, 0.64f},
+            {0.52f, 0.6f},
+            {0.58f, 0.5f},
+            {0.4f, 0.48f},
+            {0.44f, 0.4f},
+            {0.26f, 0.4f}},
            Hex(0xFFFFFF));
 }
 
@@ -86,14 +94,23 @@ void Shield(const Pen& p) {
 }
 
 void SpeedUp(const Pen& p) {
-    p.Poly({{0.12f, 0.16f}, {0.34f, 0.16f}, {0.62f, 0.5f}, {0.34f, 0.84f}, {0.12f, 0.84f}, {0.4f, 0.5f}}, Hex(0xFFB02E));
-    p.Poly({{0.44f, 0.16f}, {0.66f, 0.16f}, {0.94f, 0.5f}, {0.66f, 0.84f}, {0.44f, 0.84f}, {0.72f, 0.5f}}, Hex(0xFF6A1A));
+    p.Poly({{0.12f, 0.16f}, {0.34f, 0.16f}, {0.62f, 0.5f}, {0.34f, 0.84f}, {0.12f, 0.84f}, {0.4f, 0.5f}},
+           Hex(0xFFB02E));
+    p.Poly({{0.44f, 0.16f}, {0.66f, 0.16f}, {0.94f, 0.5f}, {0.66f, 0.84f}, {0.44f, 0.84f}, {0.72f, 0.5f}},
+           Hex(0xFF6A1A));
 }
 
 void Trap(const Pen& p) {
     p.Poly({{0.1f, 0.2f}, {0.9f, 0.2f}, {0.9f, 0.3f}, {0.1f, 0.3f}}, Hex(0x5C6470));
-    p.Poly({{0.12f, 0.3f}, {0.2f, 0.7f}, {0.3f, 0.42f}, {0.4f, 0.7f}, {0.5f, 0.42f}, {0.6f, 0.7f}, {0.7f, 0.42f},
-            {0.8f, 0.7f}, {0.88f, 0.3f}},
+    p.Poly({{0.12f, 0.3f},
+            {0.2f, 0.7f},
+            {0.3f, 0.42f},
+            {0.4f, 0.7f},
+            {0.5f, 0.42f},
+            {0.6f, 0.7f},
+            {0.7f, 0.42f},
+            {0.8f, 0.7f},
+            {0.88f, 0.3f}},
            Hex(0xAEB7C4));
     p.Disc(0.5f, 0.3f, 0.07f, Hex(0xFFE45C), Hex(0xFF3A2A));
 }
@@ -124,11 +141,16 @@ void SoulBallFollow(const Pen& p) {
 }
 
 const std::map<std::string, Paint>& Painters() {
-    static const std::map<std::string, Paint> painters = {
-        {"Flying", Flying},         {"Gravity Ray", GravityRay},    {"Magnet", Magnet},
-        {"Shield", Shield},         {"Speed Up", SpeedUp},          {"Trap", Trap},
-        {"Meteor Rain", MeteorRain}, {"Soul Ball", SoulBall},       {"Soul Ball Weak", SoulBallWeak},
-        {"Soul Ball Follow", SoulBallFollow}};
+    static const std::map<std::string, Paint> painters = {{"Flying", Flying},
+                                                          {"Gravity Ray", GravityRay},
+                                                          {"Magnet", Magnet},
+                                                          {"Shield", Shield},
+                                                          {"Speed Up", SpeedUp},
+                                                          {"Trap", Trap},
+                                                          {"Meteor Rain", MeteorRain},
+                                                          {"Soul Ball", SoulBall},
+                                                          {"Soul Ball Weak", SoulBallWeak},
+                                                          {"Soul Ball Follow", SoulBallFollow}};
     return painters;
 }
 

@@ -22,6 +22,8 @@
 #include "game/menus/MiscMenu.h"
 #include "game/menus/RaceScreenBuilder.h"
 #include "game/menus/ShareScreenBuilder.h"
+#include "game/menus/EndScreenBuilder.h"
+#include "game/menus/EndMenu.h"
 #include "game/menus/ShareMenu.h"
 #include "game/menus/ShopBuilder.h"
 #include "game/menus/ShopLeftMenu.h"
@@ -365,7 +367,7 @@ void GUIBuilder::Awake() {
         main,
         Shell(AbstractMenu::MenuListID::LOBBY, "LobbyMenu", "MENU_LOBBY", Hex("#3FA0FF"), Hex("#1B2A7A")),
         racescreen::BuildGameMenu(),
-        Shell(AbstractMenu::MenuListID::END, "EndMenu", "MENU_END", Hex("#8E5BFF"), Hex("#2A1A6B")),
+        endscreen::BuildEndMenu(),
         Shell(AbstractMenu::MenuListID::LOBBY_ROOM, "LobbyRoomMenu", "MENU_LOBBY_ROOM", Hex("#4FD1A5"), Hex("#14506A")),
         share};
     guiGo->SetActive(true);

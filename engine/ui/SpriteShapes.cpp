@@ -457,6 +457,8 @@ void PaintRacerHead(Geometry& g, const Rect& r, const SpritePaint& p) {
     pen.Circle(0.62f, 0.55f, 0.06f, Rgb(0.16f, 0.14f, 0.28f));
     pen.Circle(0.38f, 0.55f, 0.06f, Rgb(0.16f, 0.14f, 0.28f));
     pen.Line({{0.40f, 0.34f}, {0.50f, 0.30f}, {0.60f, 0.34f}}, 0.05f, Rgb(0.16f, 0.14f, 0.28f));
+}
+
 // Shop icons: white shapes with soft shading, tinted by the image colour.
 void PaintHero(Geometry& g, const Rect& r, const SpritePaint& p) {
     Pen pen{Square(r), p, g};

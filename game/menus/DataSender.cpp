@@ -88,8 +88,7 @@ engine::Texture2D* DataSender::GetScreenshot(bool newScreenTex) {
     return screenShot.get();
 }
 
-DataSender::Placement DataSender::WatermarkPlacement(int screenWidth, int screenHeight, int markWidth,
-                                                     int markHeight) {
+DataSender::Placement DataSender::WatermarkPlacement(int screenWidth, int screenHeight, int markWidth, int markHeight) {
     Placement p;
     if (markWidth <= 0 || markHeight <= 0 || screenWidth <= 0 || screenHeight <= 0) return p;
     const float W = static_cast<float>(screenWidth), H = static_cast<float>(screenHeight);

@@ -24,7 +24,7 @@ public:
     static inline engine::Ref<DataSender> Instance;
 
     std::shared_ptr<engine::Texture2D> watermark; // optional
-    engine::Ref<engine::Camera> shareCamera;       // set by the share screen before each share
+    engine::Ref<engine::Camera> shareCamera;      // set by the share screen before each share
     std::shared_ptr<engine::RenderTexture> renderTexure;
     std::shared_ptr<engine::RenderTexture> lastPreMakeRenderTex;
     std::shared_ptr<engine::Texture2D> screenShot;

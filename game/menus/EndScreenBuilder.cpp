@@ -35,8 +35,8 @@ EndMenu* BuildEndMenu() {
     menu->menuID = AbstractMenu::MenuListID::END;
     Ref<EndMenu> self(menu);
 
-    Text* title =
-        LocalLabel(Node("Title", r, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {700, 80}, {0, -18}), "END_TITLE", 50, Color::white);
+    Text* title = LocalLabel(Node("Title", r, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {700, 80}, {0, -18}), "END_TITLE", 50,
+                             Color::white);
     TextOutline(title, Color(0.1f, 0.05f, 0.3f, 0.45f), 2.5f);
     TextShadow(title, Color(0.05f, 0.02f, 0.2f, 0.5f), {0, -4});
     RoundButton(r, "Back", {0, 1}, {70, -62}, 76, Hex("#FF8A2A"), "Back", [self] {
@@ -45,21 +45,21 @@ EndMenu* BuildEndMenu() {
 
     // Left: the race's score counting up, the league box under it.
     RectTransform* left = Node("Results", r, {0, 1}, {0, 1}, {0, 1}, {560, 600}, {36, -112});
-    left->SetLocalScale({0.86f, 0.86f, 1});
+    left->SetLocalScale({0.84f, 0.84f, 1});
     ScoreCollectHolder* score = racescreen::BuildScoreHolder(left);
     auto* srt = score->GetComponent<RectTransform>();
     srt->SetAnchorMin({0.5f, 1});
     srt->SetAnchorMax({0.5f, 1});
     srt->SetPivot({0.5f, 1});
-    srt->SetAnchoredPosition({0, -30});
+    srt->SetAnchoredPosition({0, -20});
     score->gameObject()->SetActive(true);
     ScorePanel* league = ScorePanel::Build(left);
     auto* lrt = league->GetComponent<RectTransform>();
     lrt->SetAnchorMin({0.5f, 1});
     lrt->SetAnchorMax({0.5f, 1});
     lrt->SetPivot({0.5f, 1});
-    lrt->SetLocalScale({0.62f, 0.62f, 1});
-    lrt->SetAnchoredPosition({0, -356});
+    lrt->SetLocalScale({0.8f, 0.8f, 1});
+    lrt->SetAnchoredPosition({0, -336});
 
     // Right: the level pop-up docks here and replays the race's challenge progress.
     RectTransform* dock = Node("ChallengeHolder", r, {1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {660, 660}, {-290, -6});

@@ -6,6 +6,7 @@
 #include "engine/core/Settings.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FlatTurn.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/services/UrlOpener.h"
@@ -75,14 +76,13 @@ void ShareMenu::Show() {
             SkinController* catalogue = SkinController::Instance();
             catalogue->UndressAllFromCharacter(charMesh.get());
             for (const IntEnc& part : player->skinParts.Values())
-                catalogue->LoadSkinPartOnCharacter(player->currentCharacter.GetValue(), charMesh.get(),
-                                                   part.GetValue(), nullptr, engine::SkinQuality::Bone4, true);
+                catalogue->LoadSkinPartOnCharacter(player->currentCharacter.GetValue(), charMesh.get(), part.GetValue(),
+                                                   nullptr, engine::SkinQuality::Bone4, true);
         }
     }
-    if (charMesh) {
-        charMesh->MovePartsOnLayer(MainMenu::kCharacterLayer);
-        charMesh->transform()->SetLocalRotation(engine::Quaternion::identity);
-    }
+    if (charMesh) charMesh->MovePartsOnLayer(MainMenu::kCharacterLayer);
+    turned_ = 0.0f;
+    ApplyTurn();
     wasTapped = false;
     direct = 0.5f;
     rotatePower = 0.0f;
@@ -157,7 +157,8 @@ void ShareMenu::Update() {
         pointer && (pointer->phase == engine::TouchPhase::Ended || pointer->phase == engine::TouchPhase::Canceled);
     const engine::Vector2 p = pointer ? pointer->position : engine::Vector2{};
     if (down && !wasTapped) {
-        const bool settingOpen = PopUpController::IsExist() && PopUpController::Instance()->IsPopUpActive(kSettingPopUp);
+        const bool settingOpen =
+            PopUpController::IsExist() && PopUpController::Instance()->IsPopUpActive(kSettingPopUp);
         if (!settingOpen || p.x / W <= 0.7f) {
             from = start = p;
             wasTapped = true;
@@ -175,7 +176,15 @@ void ShareMenu::Update() {
         rotatePower += (0.0f - rotatePower) * 0.2f;
     }
     direct += (-rotatePower - direct) * 0.1f;
-    if (charMesh) charMesh->transform()->Rotate({0.0f, direct, 0.0f});
+    turned_ = std::fmod(turned_ + direct, 360.0f);
+    ApplyTurn();
+}
+
+void ShareMenu::ApplyTurn() {
+    // The figure is flat: its turn shows as its width, mirrored when it faces away.
+    if (!charMesh) return;
+    charMesh->transform()->SetLocalRotation(engine::Quaternion::identity);
+    charMesh->transform()->SetLocalScale({engine::FlatTurnWidth(turned_), 1.0f, 1.0f});
 }
 
 void ShareMenu::SetNameVisibility() {

@@ -79,6 +79,11 @@ public:
 
     static void Reflect(engine::ClassBuilder<engine::Component>& b);
 
+    // How far the character has turned about the vertical axis, in degrees; drawn as a 2D turn.
+    float turned() const { return turned_; }
+
 private:
     void ShareNoArgs() { Share(); }
+    void ApplyTurn();
+    float turned_ = 0.0f;
 };

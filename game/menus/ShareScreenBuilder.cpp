@@ -27,8 +27,8 @@ namespace {
 // The stage stands far from the main menu's character scene, so neither camera sees the other's.
 constexpr float kStageX = 400.0f;
 
-ShapeRenderer* Shape(const char* name, Transform* parent, ShapeKind kind, Vector3 pos, Vector2 size, Color c,
-                     int order, int layer) {
+ShapeRenderer* Shape(const char* name, Transform* parent, ShapeKind kind, Vector3 pos, Vector2 size, Color c, int order,
+                     int layer) {
     GameObject* go = GameObject::Create(name, parent);
     go->SetLayer(layer);
     go->transform()->SetLocalPosition(pos);
@@ -71,17 +71,18 @@ void BuildBackdrop(ShareMenu* menu, Transform* stage, int layer) {
         menu->backGroundRenderers.emplace_back(s);
         return s;
     };
-    ShapeRenderer* back = tinted(Shape("Backdrop", stage, ShapeKind::Rectangle, {0, 1.0f, 20.0f}, {80, 40},
-                                       Hex("#2A1A6B"), -20, layer));
+    ShapeRenderer* back =
+        tinted(Shape("Backdrop", stage, ShapeKind::Rectangle, {0, 1.0f, 20.0f}, {80, 40}, Hex("#2A1A6B"), -20, layer));
     back->gradient = GradientMode::Vertical;
     back->gradientColor = Hex("#7A4BF0");
     // Soft rays from behind the character.
     for (int i = 0; i < 12; ++i) {
         const float a = 3.14159265f * 2.0f * static_cast<float>(i) / 12.0f;
         const float w = 0.16f;
-        ShapeRenderer* ray = tinted(Shape("Ray", stage, ShapeKind::Polygon, {0, 1.6f, 12.0f}, {1, 1},
-                                          Color(1, 1, 1, 0.07f), -18, layer));
-        ray->points = {{0, 0}, {24.0f * std::cos(a - w), 24.0f * std::sin(a - w)},
+        ShapeRenderer* ray = tinted(
+            Shape("Ray", stage, ShapeKind::Polygon, {0, 1.6f, 12.0f}, {1, 1}, Color(1, 1, 1, 0.07f), -18, layer));
+        ray->points = {{0, 0},
+                       {24.0f * std::cos(a - w), 24.0f * std::sin(a - w)},
                        {24.0f * std::cos(a + w), 24.0f * std::sin(a + w)}};
     }
     ShapeRenderer* glow = tinted(Shape("Glow", stage, ShapeKind::Circle, {0, 1.6f, 11.0f}, {16, 16},
@@ -96,7 +97,7 @@ void BuildBackdrop(ShareMenu* menu, Transform* stage, int layer) {
                                          Color(0.3f, 0.75f, 1.0f, 0.3f), -17, layer));
     lightB->gradient = GradientMode::Radial;
     lightB->gradientColor = Color(0.3f, 0.75f, 1.0f, 0.0f);
-    const Vector3 stars[] = {{-8.5f, 6.5f, 14}, {7.5f, 7.2f, 14}, {-11.0f, 0.5f, 14}, {11.5f, 3.0f, 14},
+    const Vector3 stars[] = {{-8.5f, 6.5f, 14},  {7.5f, 7.2f, 14}, {-11.0f, 0.5f, 14}, {11.5f, 3.0f, 14},
                              {-5.0f, -2.8f, 14}, {5.5f, 9.5f, 14}, {-2.5f, 8.8f, 14}};
     for (int i = 0; i < 7; ++i) {
         const float r = 0.35f + 0.12f * static_cast<float>(i % 3);
@@ -304,8 +305,9 @@ std::shared_ptr<Texture2D> MakeWatermark() {
     RectTransform* glow = Node("Glow", pill, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {190, 190}, {104, 0});
     Img(glow, "Glow", Color(1, 0.9f, 0.6f, 0.55f), Image::Type::Simple, false);
     Img(Centered("Bolt", glow, {130, 130}), "Bolt", Color::white, Image::Type::Simple, false);
-    Text* title = Label(Node("Title", pill, {0, 0}, {1, 1}, {0, 0.5f}, {-196, -60}, {180, 18}), "RUNNER", 66,
+    Text* title = Label(Node("Title", pill, {0, 0}, {1, 1}, {0, 0.5f}, {-196, -60}, {180, 18}), "RUNNER", 56,
                         Color::white, TextAnchor::MiddleLeft);
+    title->horizontalOverflow = HorizontalWrapMode::Overflow;
     TextOutline(title, Color(0.3f, 0.12f, 0.55f, 0.7f), 3.0f);
     Label(Node("Tagline", pill, {0, 0}, {1, 0}, {0, 0}, {-200, 40}, {186, 40}), "RUN \xC2\xB7 JUMP \xC2\xB7 WIN", 26,
           Hex("#FFE2BC"), TextAnchor::MiddleLeft);

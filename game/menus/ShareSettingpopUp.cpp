@@ -146,7 +146,8 @@ void ShareSettingpopUp::BuildLook() {
     slider->targetGraphic = knob;
     hueSlider = slider;
 
-    Button* ok = BigButton(panel, "Ok", {220, 64}, {0, 0}, Hex("#35C759"), "Check", "POPUP_OK", 28, [this] { OkBtnPress(); });
+    Button* ok =
+        BigButton(panel, "Ok", {220, 64}, {0, 0}, Hex("#35C759"), "Check", "POPUP_OK", 28, [this] { OkBtnPress(); });
     auto* okRt = ok->GetComponent<RectTransform>();
     okRt->SetAnchorMin({0.5f, 0});
     okRt->SetAnchorMax({0.5f, 0});

@@ -13,6 +13,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/services/ShareSheet.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FlatTurn.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -25,7 +26,6 @@
 #include "game/menus/AbstractMenu.h"
 #include "game/menus/DataSender.h"
 #include "game/menus/GUIController.h"
-#include "game/menus/MenuHooks.h"
 #include "game/menus/ShareMenu.h"
 #include "game/menus/ShareSettingpopUp.h"
 #include "game/multiplayer/PhotonController.h"
@@ -100,7 +100,6 @@ protected:
         PlayerPrefs::Open(folder.Path());
         testsupport::ResetGameWorldQuietly();
         AbstractMenu::ClearRegistry();
-        MenuHooks::Reset();
         Input::Reset();
         Screen::SetResolution(1280, 720);
         ShareSheet::ClearRequests();
@@ -178,6 +177,10 @@ TEST_F(ShareScreenTest, TapSwitchesThePoseAndADragTurnsInstead) {
         Frames(1);
     }
     EXPECT_LT(menu->direct, 0.0f);
+    const float turned = menu->turned();
+    Frames(1);
+    EXPECT_LT(menu->turned(), turned) << "against the drag";
+    EXPECT_FLOAT_EQ(menu->charMesh->transform()->localScale().x, engine::FlatTurnWidth(menu->turned()));
     Release({940, 360});
     EXPECT_EQ(menu->trigerAnimId, before);
     // Left alone it coasts back to the slow idle turn.
@@ -276,7 +279,8 @@ TEST_F(ShareScreenTest, ScreensLookFinished) {
     Frames(40);
     Shot("share_setting");
     PopUpController::Instance()->CloseAll();
-    Frames(40);
+    GUIController::Instance()->ShowMenu(Id::SHARE, true);
+    Frames(30);
     menu->Share();
     Texture2D shared;
     ASSERT_TRUE(shared.LoadFile(DataSender::ScreenShotName()));

@@ -40,7 +40,10 @@ void DataSender::MakeScreenShot() {
 }
 
 void DataSender::PreMakeScreenShoot(bool newRenderTex) {
-    if (newRenderTex || !renderTexure) MakeRenderTexture();
+    // A window resized since the last share needs a target of its new size.
+    const bool resized = renderTexure && (renderTexure->width() != engine::Screen::width() ||
+                                          renderTexure->height() != engine::Screen::height());
+    if (newRenderTex || !renderTexure || resized) MakeRenderTexture();
     if (!shareCamera) {
         SmartLogger::LogError("DataSender: no camera to take the picture with");
         return;
@@ -72,7 +75,9 @@ bool DataSender::SendTWMess(bool newScreenTex, const std::string& txt) {
 engine::Texture2D* DataSender::GetScreenshot(bool newScreenTex) {
     if (lastPreMakeRenderTex) renderTexure = lastPreMakeRenderTex;
     engine::RenderTexture::SetActive(renderTexure);
-    if (newScreenTex || !screenShot) MakeScreenShot();
+    const bool resized = screenShot && renderTexure &&
+                         (screenShot->width() != renderTexure->width() || screenShot->height() != renderTexure->height());
+    if (newScreenTex || !screenShot || resized) MakeScreenShot();
     const int w = screenShot->width(), h = screenShot->height();
     screenShot->ReadPixels(engine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), 0, 0);
     screenShot->Apply();

@@ -250,6 +250,13 @@ TEST_F(ShareScreenTest, FirstSharePaysTwoGemsOnceAndWritesThePictureBesideTheDat
     Frames(60);
     EXPECT_EQ(player->gems.GetValue(), gems + 2) << "a second share pays nothing";
     EXPECT_EQ(ShareSheet::requests().size(), 2u);
+    // A window resized since: the picture takes the new size.
+    Screen::SetResolution(960, 540);
+    Frames(2);
+    menu->Share();
+    ASSERT_TRUE(written.LoadFile(path));
+    EXPECT_EQ(written.width(), 960);
+    EXPECT_EQ(written.height(), 540);
 }
 
 TEST_F(ShareScreenTest, AnUnwritablePictureOpensNoSheetAndPaysNothing) {

@@ -4,6 +4,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/physics/Collider2D.h"
 #include "game/racers/CharAvatar.h"
+#include "game/racers/abilities/AbilitySpawnerPreDefine.h"
 
 ENGINE_REGISTER(TutorAreaWithDisabler);
 
@@ -19,7 +20,11 @@ void TutorAreaWithDisabler::OnTriggerStay2D(engine::Collider2D* other) {
     for (const engine::Ref<engine::GameObject>& ref : disabls) {
         engine::GameObject* target = ref.get();
         if (!target || target->IsDestroyPending()) continue;
-        if (markUsedByBots && markUsedByBots(target)) continue;
+        // A fixed ability pick-up stays, handed to the bots; anything else goes.
+        if (auto* pickUp = target->GetComponent<AbilitySpawnerPreDefine>()) {
+            pickUp->caUsedByBots = true;
+            continue;
+        }
         engine::Object::Destroy(target);
     }
 }

@@ -18,6 +18,8 @@
 #include "game/race/RandomizeSelf.h"
 #include "game/race/SkyBoxMove.h"
 #include "game/race/TutorAreaWithDisabler.h"
+#include "game/racers/abilities/AbilitySpawnerPreDefine.h"
+#include "game/racers/abilities/Shield.h"
 
 #include <algorithm>
 #include <cmath>
@@ -399,6 +401,22 @@ TEST_F(TutorTest, TheDisablerClearsOnlyForAShieldedPlayer) {
     zone->OnTriggerStay2D(ColliderOf(me));
     Frames();
     EXPECT_TRUE(engine::Ref<engine::GameObject>(block)); // not shielded: the way stays as it is
+
+    // Shielded: the block goes, a fixed pick-up stays and becomes the bots'.
+    engine::GameObject* pick = Object("Pick", {3, 0, 0});
+    auto* preDefine = pick->AddComponent<AbilitySpawnerPreDefine>();
+    preDefine->caUsedByBots = false;
+    zone->disabls.emplace_back(pick);
+    engine::GameObject* shield = Object("Shield", {0, 0, 0}, me->transform());
+    shield->AddComponent<Shield>();
+    shield->SetActive(true); // a shield waits hidden for its start; this one is up at once
+    ASSERT_TRUE(me->IsShielded());
+    const engine::Ref<engine::GameObject> blockRef(block), pickRef(pick);
+    zone->OnTriggerStay2D(ColliderOf(me));
+    Frames();
+    EXPECT_FALSE(blockRef);
+    ASSERT_TRUE(pickRef);
+    EXPECT_TRUE(preDefine->caUsedByBots);
 }
 
 } // namespace

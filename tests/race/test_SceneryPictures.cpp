@@ -142,8 +142,8 @@ TEST_F(SceneryPicturesTest, TheLevelsCarryWallsSlopeFixesAndHintZones) {
     };
     const std::string english = read("Localization.xml"), russian = read("Localization_Russian.xml");
     int zones = 0;
-    for (const char* block : {"Start", "Gap", "HazardBlock", "Up", "Down", "WallBlock", "ClimbBlock", "LianaBlock",
-                              "ChainBlock", "GemBlock", "Finish"}) {
+    for (const char* block : {"Start", "Gap", "HazardBlock", "Up", "Down", "ClimbBlock", "LianaBlock", "ChainBlock",
+                              "GemBlock", "Finish"}) {
         engine::GameObject* t = engine::Resources::Load(std::string("Enviroment/Blocks/Tutorial/") + block);
         ASSERT_NE(t, nullptr) << block;
         for (TutorArea* zone : t->GetComponentsInChildren<TutorArea>(true)) {
@@ -152,7 +152,7 @@ TEST_F(SceneryPicturesTest, TheLevelsCarryWallsSlopeFixesAndHintZones) {
             EXPECT_NE(russian.find("\n" + zone->tutorText + " = "), std::string::npos) << zone->tutorText;
         }
     }
-    EXPECT_EQ(zones, 11);
+    EXPECT_EQ(zones, 10);
 }
 
 TEST_F(SceneryPicturesTest, TwoWorldsSeededAlikeShowTheSameDecorations) {

@@ -75,8 +75,9 @@ bool DataSender::SendTWMess(bool newScreenTex, const std::string& txt) {
 engine::Texture2D* DataSender::GetScreenshot(bool newScreenTex) {
     if (lastPreMakeRenderTex) renderTexure = lastPreMakeRenderTex;
     engine::RenderTexture::SetActive(renderTexure);
-    const bool resized = screenShot && renderTexure &&
-                         (screenShot->width() != renderTexure->width() || screenShot->height() != renderTexure->height());
+    const bool resized =
+        screenShot && renderTexure &&
+        (screenShot->width() != renderTexure->width() || screenShot->height() != renderTexure->height());
     if (newScreenTex || !screenShot || resized) MakeScreenShot();
     const int w = screenShot->width(), h = screenShot->height();
     screenShot->ReadPixels(engine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), 0, 0);

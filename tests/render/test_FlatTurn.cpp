@@ -11,7 +11,7 @@ TEST(FlatTurn, WidthFollowsTheTurnAndMirrorsPastAQuarter) {
     struct Case {
         float degrees, expected;
     };
-    const Case cases[] = {{0, 1.0f},     {180, -1.0f},  {360, 1.0f},   {-180, -1.0f}, {60, 0.65f},
+    const Case cases[] = {{0, 1.0f},     {180, -1.0f},  {360, 1.0f},    {-180, -1.0f},          {60, 0.65f},
                           {120, -0.65f}, {89.9f, 0.3f}, {90.1f, -0.3f}, {720.0f + 60.0f, 0.65f}};
     for (const Case& c : cases) EXPECT_NEAR(engine::FlatTurnWidth(c.degrees), c.expected, 0.01f) << c.degrees;
     EXPECT_NEAR(engine::FlatTurnWidth(90.0f, 0.0f), 0.0f, 1e-4f) << "a plain cosine without a floor";

@@ -447,6 +447,7 @@ TutorShow* BuildTutorShow() {
     Veil(ability, root, Rect(45, 43, 150, 150));
     ability->imageCircle = Ring(root, {0, 0}, {120, 118}, 204);
     ability->text = Bubble(root, {0, 0}, {400, 300}, {440, 110}, -150, true);
+    ability->defaultText = "TUTOR_ABILITY";
     Catcher(root, {0, 0}, {0, 0}, {35, 33}, {205, 203}, "OnAbility");
     show->hinterPrefabAbility = ability;
 

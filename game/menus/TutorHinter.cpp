@@ -20,6 +20,7 @@ ENGINE_REGISTER(TutorHinter);
 
 void TutorHinter::Reflect(engine::ClassBuilder<engine::Component>& b) {
     b.Field("text", &TutorHinter::text)
+        .Field("defaultText", &TutorHinter::defaultText)
         .Field("alphaGroup", &TutorHinter::alphaGroup)
         .Field("myAnimator", &TutorHinter::myAnimator)
         .Field("masks", &TutorHinter::masks)
@@ -47,7 +48,9 @@ void TutorHinter::Show(const std::string& key, float showDuration, bool showMask
             if (mask) mask->SetActive(false);
     SetAlpha(0.0f);
     duration = showDuration;
-    if (text) text->SetText(LocalizationController::IsExist() ? LocalizationController::Instance()->GetStr(key) : key);
+    const std::string& shown = key.empty() ? defaultText : key;
+    if (text)
+        text->SetText(LocalizationController::IsExist() ? LocalizationController::Instance()->GetStr(shown) : shown);
     slowDown = type != MoveUpType::NONE;
 }
 

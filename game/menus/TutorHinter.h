@@ -27,6 +27,8 @@ public:
     static constexpr float kSlowScale = 0.01f;
 
     engine::Ref<engine::Text> text;
+    // The bubble's own text when it is opened with none (the race screen's unused-ability hint).
+    std::string defaultText;
     engine::Ref<engine::CanvasGroup> alphaGroup;
     engine::Ref<engine::Animator> myAnimator;
     std::vector<engine::Ref<engine::GameObject>> masks;

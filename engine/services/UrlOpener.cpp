@@ -2,15 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/services/ProgramLauncher.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <vector>
-
-extern char** environ;
 
 namespace engine {
 
@@ -19,27 +15,6 @@ namespace {
 UrlOpener::Launcher& launcher() {
     static UrlOpener::Launcher l;
     return l;
-}
-
-std::vector<pid_t>& children() {
-    static std::vector<pid_t> c;
-    return c;
-}
-
-// The opener exits at once after handing the address on; collect those that did.
-void ReapChildren() {
-    auto& c = children();
-    c.erase(std::remove_if(c.begin(), c.end(), [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; }), c.end());
-}
-
-bool Spawn(const std::string& program, const std::string& url) {
-    ReapChildren();
-    std::string arg0 = program, arg1 = url;
-    char* argv[] = {arg0.data(), arg1.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
-    children().push_back(pid);
-    return true;
 }
 
 std::string Lower(std::string_view s) {
@@ -89,7 +64,7 @@ bool UrlOpener::Open(std::string_view url) {
     else if (std::getenv("RUNNER_TEST"))
         started = true; // tests never start a browser
     else
-        started = Spawn(program, address);
+        started = ProgramLauncher::Start(program, address);
     if (!started) Log::Error("open-url: could not start " + program);
     return started;
 }

@@ -24,6 +24,10 @@
 #include "game/menus/MenuLook.h"
 #include "game/menus/MiscMenu.h"
 #include "game/menus/RaceScreenBuilder.h"
+#include "game/menus/ShareScreenBuilder.h"
+#include "game/menus/EndScreenBuilder.h"
+#include "game/menus/EndMenu.h"
+#include "game/menus/ShareMenu.h"
 #include "game/menus/ShopBuilder.h"
 #include "game/menus/ShopLeftMenu.h"
 #include "game/menus/ShopRightMenu.h"
@@ -350,6 +354,9 @@ void GUIBuilder::Awake() {
     gui->charSceneCamera = charCamera;
     gui->eventSystem = EventSystem::current();
     gui->magicCircle = circle;
+    GameObject* shareCircle = nullptr;
+    ShareMenu* share = sharescreen::BuildShareMenu(shareCircle);
+    gui->magicShareCircle = shareCircle;
     gui->buyParticle = particle;
     gui->guiActionSource = guiGo->AddComponent<AudioSource>();
     gui->guiHintSource = guiGo->AddComponent<AudioSource>();
@@ -362,9 +369,9 @@ void GUIBuilder::Awake() {
     gui->menus = {main,
                   lobbyscreen::BuildLobbyMenu(guiCamera),
                   racescreen::BuildGameMenu(),
-                  Shell(AbstractMenu::MenuListID::END, "EndMenu", "MENU_END", Hex("#8E5BFF"), Hex("#2A1A6B")),
+                  endscreen::BuildEndMenu(),
                   lobbyscreen::BuildLobbyRoomMenu(guiCamera),
-                  Shell(AbstractMenu::MenuListID::SHARE, "ShareMenu", "MENU_SHARE", Hex("#FF7BD5"), Hex("#5B1F7A"))};
+                  share};
     guiGo->SetActive(true);
     racescreen::BuildTutorShow();
     GameObject::Create("RaceFlowStandIn")->AddComponent<RaceFlowStandIn>();

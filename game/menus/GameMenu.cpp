@@ -23,6 +23,7 @@
 #include "game/menus/AbilityHalo.h"
 #include "game/menus/AnimCount.h"
 #include "game/menus/FinishPanel.h"
+#include "game/menus/EndMenu.h"
 #include "game/menus/GUIController.h"
 #include "game/menus/KillingStatusPanel.h"
 #include "game/menus/StartCountdown.h"
@@ -428,9 +429,11 @@ void GameMenu::OnMenu() {
 }
 
 void GameMenu::ok() {
-    // The end screen's leave counter and the lobby screen's leave come with those screens; until then the
-    // same leave is made here: the race's challenge bookkeeping ends, the question closes, the client
-    // disconnects and the main menu returns.
+    // A race left early counts as an end screen for the interstitials' rhythm.
+    if (GUIController::IsExist())
+        if (auto* end = dynamic_cast<EndMenu*>(GUIController::Instance()->GetMenu(MenuListID::END))) end->counter += 1;
+    // The lobby screen's leave comes with that screen; until then the same leave is made here: the race's
+    // challenge bookkeeping ends, the question closes, the client disconnects and the main menu returns.
     if (MTaskController::IsExist()) MTaskController::Instance()->OnEndRound();
     if (PopUpController::IsExist()) PopUpController::Instance()->CloseFrontPopUp();
     if (PhotonController::IsExist()) PhotonController::Instance()->DisonectFromPhoton();

@@ -78,9 +78,9 @@ protected:
     // Dialogs whose classes live above this layer, the menus' and the challenge system's (their templates
     // are checked by those areas' tests).
     static bool IsMenuDialog(const std::string& text) {
-        for (const char* name :
-             {"/PopUps/CreateRoom.json", "/PopUps/PlayerSetting.json", "/PopUps/Settings.json",
-              "/PopUps/LevelSetting.json", "/PopUps/PopUpLvlCompleted.json", "/PopUps/DailyPopUp.json"})
+        for (const char* name : {"/PopUps/CreateRoom.json", "/PopUps/PlayerSetting.json", "/PopUps/Settings.json",
+                                 "/PopUps/LevelSetting.json", "/PopUps/PopUpLvlCompleted.json",
+                                 "/PopUps/DailyPopUp.json", "/PopUps/ShareSetting.json"})
             if (text.find(name) != std::string::npos) return true;
         return false;
     }

@@ -148,7 +148,7 @@ TEST_F(MenusTest, StarTextCutsToTenths) {
 
 TEST_F(MenusTest, MenuDialogsLoadCleanly) {
     Log::Clear();
-    for (const char* name : {"PopUps/CreateRoom", "PopUps/PlayerSetting", "PopUps/Settings"}) {
+    for (const char* name : {"PopUps/CreateRoom", "PopUps/PlayerSetting", "PopUps/Settings", "PopUps/ShareSetting"}) {
         GameObject* t = Resources::Load(name);
         ASSERT_NE(t, nullptr) << name;
         EXPECT_NE(t->GetComponent<PopUp>(), nullptr) << name;

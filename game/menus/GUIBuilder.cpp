@@ -259,29 +259,6 @@ void BuildBottomBar(BaseDownMenu* bar, MainMenu* main) {
     (void)main;
 }
 
-// A see-through shell leaves the road in view (the race menu's place until it is built).
-AbstractMenu* Shell(AbstractMenu::MenuListID id, const char* title, const char* key, Color top, Color bottom,
-                    bool seeThrough = false) {
-    GameObject* go = Inactive(title);
-    OverlayCanvas(go, 5);
-    Transform* r = go->transform();
-    if (!seeThrough) {
-        Img(Fill("Base", r), nullptr, bottom, Image::Type::Simple);
-        Img(Fill("Backdrop", r), "FadeDown", top, Image::Type::Simple)->raycastTarget = false;
-        Decorate(r);
-    }
-    // The screen's own content comes with its subsystem; until then a title and the way back.
-    Text* t = LocalLabel(Node("Title", r, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {800, 90}, {0, -30}), key, 56, Color::white);
-    TextOutline(t, Color(0.1f, 0.05f, 0.3f, 0.45f), 2.5f);
-    TextShadow(t, Color(0.05f, 0.02f, 0.2f, 0.5f), {0, -4});
-    RoundButton(r, "Back", {0, 1}, {70, -70}, 76, Hex("#FF8A2A"), "Back", [] {
-        if (GUIController::IsExist()) GUIController::Instance()->ShowMenu(AbstractMenu::MenuListID::MAIN, true);
-    });
-    auto* menu = go->AddComponent<AbstractMenu>();
-    menu->menuID = id;
-    return menu;
-}
-
 } // namespace
 
 void GUIBuilder::Awake() {

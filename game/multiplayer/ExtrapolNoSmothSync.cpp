@@ -24,17 +24,11 @@ engine::Vector3 Normalized(engine::Vector3 v) {
     const float length = v.magnitude();
     return length > 0.00001f ? v / length : engine::Vector3{};
 }
-bool IsFinite(engine::Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 } // namespace
 
 void ExtrapolNoSmothSync::Awake() {
     if (!avatar) avatar = GetComponent<CharAvatar>();
     charMovement = GetComponent<CharMovement>();
-}
-
-bool ExtrapolNoSmothSync::IsOwner() const {
-    const engine::PhotonView* view = engine::PhotonView::Get(this);
-    return !view || view->isMine();
 }
 
 void ExtrapolNoSmothSync::Update() {
@@ -44,22 +38,9 @@ void ExtrapolNoSmothSync::Update() {
 }
 
 void ExtrapolNoSmothSync::OnPhotonSerializeView(engine::NetStream& stream, const engine::NetMessageInfo&) {
-    if (stream.IsWriting()) {
-        const engine::Vector3 pos = transform()->position();
-        // The wire refuses a number that is not finite, and the whole send with it: send the last good one.
-        if (IsFinite(pos)) lastSent_ = pos;
-        stream.SendNext(lastSent_);
-        stream.SendNext(time);
-        return;
-    }
-    const auto pos = stream.ReceiveNextAs<engine::Vector3>();
-    const auto sampleTime = stream.ReceiveNextAs<float>();
-    if (!pos || !sampleTime || !IsFinite(*pos) || !std::isfinite(*sampleTime)) {
-        SmartLogger::LogError("ExtrapolNoSmothSync: dropped a state of '" + name() +
-                              "' that is not a finite position and clock");
-        return;
-    }
-    Recive(*pos, *sampleTime);
+    engine::Vector3 pos;
+    float sampleTime = 0.0f;
+    if (StreamSample(stream, time, pos, sampleTime)) Recive(pos, sampleTime);
 }
 
 void ExtrapolNoSmothSync::Recive(engine::Vector3 pos, float sampleTime) {

@@ -54,10 +54,6 @@ public:
     void Recive(engine::Vector3 pos, float sampleTime);
     // One frame's movement of a copy.
     void Move(float frameTime);
-    bool IsOwner() const;
 
     static void Reflect(engine::ClassBuilder<engine::Component>& b);
-
-private:
-    engine::Vector3 lastSent_;
 };

@@ -15,15 +15,6 @@ void ExtrapolateSync::Reflect(engine::ClassBuilder<engine::Component>& b) {
         .Field("useLocalTime", &ExtrapolateSync::useLocalTime);
 }
 
-namespace {
-bool IsFinite(engine::Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-} // namespace
-
-bool ExtrapolateSync::IsOwner() const {
-    const engine::PhotonView* view = engine::PhotonView::Get(this);
-    return !view || view->isMine();
-}
-
 void ExtrapolateSync::FixedUpdate() {
     const float step = engine::Time::fixedDeltaTime();
     time += step;
@@ -31,21 +22,9 @@ void ExtrapolateSync::FixedUpdate() {
 }
 
 void ExtrapolateSync::OnPhotonSerializeView(engine::NetStream& stream, const engine::NetMessageInfo&) {
-    if (stream.IsWriting()) {
-        const engine::Vector3 pos = transform()->position();
-        if (IsFinite(pos)) lastSent_ = pos;
-        stream.SendNext(lastSent_);
-        stream.SendNext(time);
-        return;
-    }
-    const auto pos = stream.ReceiveNextAs<engine::Vector3>();
-    const auto sampleTime = stream.ReceiveNextAs<float>();
-    if (!pos || !sampleTime || !IsFinite(*pos) || !std::isfinite(*sampleTime)) {
-        SmartLogger::LogError("ExtrapolateSync: dropped a state of '" + name() +
-                              "' that is not a finite position and clock");
-        return;
-    }
-    Recive(*pos, *sampleTime);
+    engine::Vector3 pos;
+    float sampleTime = 0.0f;
+    if (StreamSample(stream, time, pos, sampleTime)) Recive(pos, sampleTime);
 }
 
 void ExtrapolateSync::Recive(engine::Vector3 pos, float sampleTime) {

@@ -42,10 +42,6 @@ public:
 
     void Recive(engine::Vector3 pos, float sampleTime);
     void Move(float stepTime);
-    bool IsOwner() const;
 
     static void Reflect(engine::ClassBuilder<engine::Component>& b);
-
-private:
-    engine::Vector3 lastSent_;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Vector3.h"
+#include "engine/net/NetStream.h"
 
 // The contract of a racer's position sync. The driving client publishes the racer's position; every other
 // client moves its copy. The racer switches it on and off and tells it when the height follows too.
@@ -24,5 +25,17 @@ public:
     // The newest received position; the base has none (logged, zero).
     virtual engine::Vector3 GetLastSyncPos();
 
+    // Driven here: no network view, or this client's own.
+    bool IsOwner() const;
+
     static void Reflect(engine::ClassBuilder<engine::Component>& b);
+
+protected:
+    // The state stream of every implementation: the racer's position, then the owner's clock. The owner
+    // writes (the last finite position when the current one is not: the wire refuses the whole send); a
+    // copy gets true with a checked sample, false (logged) for anything else.
+    bool StreamSample(engine::NetStream& stream, float clock, engine::Vector3& pos, float& sampleTime);
+
+private:
+    engine::Vector3 lastSent_;
 };

@@ -36,6 +36,29 @@ protected:
             late.client.Service();
         });
     }
+    // The server's address for the game client, and the peer on it.
+    void ConnectPeer() {
+        ASSERT_TRUE(net.Started());
+        engine::Settings::Set("net.host", "127.0.0.1");
+        engine::Settings::Set("net.port", net.Server().Port());
+        ASSERT_TRUE(peer.client.Connect("127.0.0.1", net.Server().Port(), "1.1"));
+        ASSERT_TRUE(Until([&] { return peer.client.State() == engine::NetState::ConnectedToMaster; }));
+    }
+    // The game joins (or makes) a random room of that size with its own racer.
+    void GameJoins(int size) {
+        g.Start(size);
+        g.game->gameState = State::GAME_LOBBY;
+        g.photon->MakeRandomConnection(true);
+        ASSERT_TRUE(Until([&] { return g.photon->myAvatar && NetClient::Main().InRoom(); }));
+    }
+    // The peer makes the room and is its master; the game joins it.
+    void PeerHostsAndGameJoins(int size) {
+        ConnectPeer();
+        if (HasFatalFailure()) return;
+        peer.client.CreateRoom("", {.maxPlayers = size});
+        ASSERT_TRUE(Until([&] { return peer.client.InRoom(); }));
+        GameJoins(size);
+    }
     static ValueList StateArgs(CState state, int additional = 0) {
         return {Value(int32_t{static_cast<int>(state)}), Value(int32_t{additional})};
     }
@@ -56,18 +79,8 @@ protected:
 };
 
 TEST_F(RacersOnline, StatesAreMirroredFromTheDriverOnlyAndTheFirstStartPullsTheOthers) {
-    ASSERT_TRUE(net.Started());
-    engine::Settings::Set("net.host", "127.0.0.1");
-    engine::Settings::Set("net.port", net.Server().Port());
-    ASSERT_TRUE(peer.client.Connect("127.0.0.1", net.Server().Port(), "1.1"));
-    ASSERT_TRUE(Until([&] { return peer.client.State() == engine::NetState::ConnectedToMaster; }));
-    peer.client.CreateRoom("", {.maxPlayers = 3});
-    ASSERT_TRUE(Until([&] { return peer.client.InRoom(); }));
-
-    g.Start(3);
-    g.game->gameState = State::GAME_LOBBY;
-    g.photon->MakeRandomConnection(true);
-    ASSERT_TRUE(Until([&] { return g.photon->myAvatar && NetClient::Main().InRoom(); }));
+    PeerHostsAndGameJoins(3);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(NetClient::Main().IsMasterClient());
     CharAvatar* mine = g.photon->myAvatar.get();
     const int myView = mine->GetComponent<engine::PhotonView>()->viewID();
@@ -138,17 +151,8 @@ TEST_F(RacersOnline, StatesAreMirroredFromTheDriverOnlyAndTheFirstStartPullsTheO
 }
 
 TEST_F(RacersOnline, RacersComeFromTheCharactersTemplatesAndAPeersOtherTemplatesAreRefused) {
-    ASSERT_TRUE(net.Started());
-    engine::Settings::Set("net.host", "127.0.0.1");
-    engine::Settings::Set("net.port", net.Server().Port());
-    ASSERT_TRUE(peer.client.Connect("127.0.0.1", net.Server().Port(), "1.1"));
-    ASSERT_TRUE(Until([&] { return peer.client.State() == engine::NetState::ConnectedToMaster; }));
-    peer.client.CreateRoom("", {.maxPlayers = 4});
-    ASSERT_TRUE(Until([&] { return peer.client.InRoom(); }));
-    g.Start(4);
-    g.game->gameState = State::GAME_LOBBY;
-    g.photon->MakeRandomConnection(true);
-    ASSERT_TRUE(Until([&] { return g.photon->myAvatar && NetClient::Main().InRoom(); }));
+    PeerHostsAndGameJoins(4);
+    ASSERT_FALSE(HasFatalFailure());
     AvatarController* list = AvatarController::Main();
     const int n = list->Count();
 
@@ -192,17 +196,8 @@ TEST_F(RacersOnline, RacersComeFromTheCharactersTemplatesAndAPeersOtherTemplates
 namespace {
 
 TEST_F(RacersOnline, ARemoteRacersCopyFollowsItsOwnersStreamedRunAndStandsWhileDead) {
-    ASSERT_TRUE(net.Started());
-    engine::Settings::Set("net.host", "127.0.0.1");
-    engine::Settings::Set("net.port", net.Server().Port());
-    ASSERT_TRUE(peer.client.Connect("127.0.0.1", net.Server().Port(), "1.1"));
-    ASSERT_TRUE(Until([&] { return peer.client.State() == engine::NetState::ConnectedToMaster; }));
-    peer.client.CreateRoom("", {.maxPlayers = 3});
-    ASSERT_TRUE(Until([&] { return peer.client.InRoom(); }));
-    g.Start(3);
-    g.game->gameState = State::GAME_LOBBY;
-    g.photon->MakeRandomConnection(true);
-    ASSERT_TRUE(Until([&] { return g.photon->myAvatar && NetClient::Main().InRoom(); }));
+    PeerHostsAndGameJoins(3);
+    ASSERT_FALSE(HasFatalFailure());
 
     const int32_t peerActor = peer.client.LocalPlayer().actor;
     engine::NetView* peerRacer =
@@ -251,16 +246,11 @@ namespace {
 
 // The game client is the room's master; the peer forges what only the master (or a racer's driver) says.
 TEST_F(RacersOnline, RoadObjectsHearStartAndEndOnlyFromTheMasterAndRacerEventsOnlyFromTheDriver) {
-    ASSERT_TRUE(net.Started());
-    engine::Settings::Set("net.host", "127.0.0.1");
-    engine::Settings::Set("net.port", net.Server().Port());
-    g.Start(3);
-    g.game->gameState = State::GAME_LOBBY;
-    g.photon->MakeRandomConnection(true);
-    ASSERT_TRUE(Until([&] { return g.photon->myAvatar && NetClient::Main().InRoom(); }));
+    ConnectPeer();
+    ASSERT_FALSE(HasFatalFailure());
+    GameJoins(3);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(NetClient::Main().IsMasterClient());
-    ASSERT_TRUE(peer.client.Connect("127.0.0.1", net.Server().Port(), "1.1"));
-    ASSERT_TRUE(Until([&] { return peer.client.State() == engine::NetState::ConnectedToMaster; }));
     peer.client.JoinRandomRoom();
     ASSERT_TRUE(Until([&] { return peer.client.InRoom(); }));
 
@@ -302,17 +292,8 @@ TEST_F(RacersOnline, RoadObjectsHearStartAndEndOnlyFromTheMasterAndRacerEventsOn
 namespace {
 
 TEST_F(RacersOnline, TheRacesGemIsTakenOnceAcrossTheRoomAndOnlyTheMasterChoosesIt) {
-    ASSERT_TRUE(net.Started());
-    engine::Settings::Set("net.host", "127.0.0.1");
-    engine::Settings::Set("net.port", net.Server().Port());
-    ASSERT_TRUE(peer.client.Connect("127.0.0.1", net.Server().Port(), "1.1"));
-    ASSERT_TRUE(Until([&] { return peer.client.State() == engine::NetState::ConnectedToMaster; }));
-    peer.client.CreateRoom("", {.maxPlayers = 3});
-    ASSERT_TRUE(Until([&] { return peer.client.InRoom(); }));
-    g.Start(3);
-    g.game->gameState = State::GAME_LOBBY;
-    g.photon->MakeRandomConnection(true);
-    ASSERT_TRUE(Until([&] { return g.photon->myAvatar && NetClient::Main().InRoom(); }));
+    PeerHostsAndGameJoins(3);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_FALSE(NetClient::Main().IsMasterClient()) << "the peer is the room's master";
     g.game->gameState = State::GAME_PLAY;
     Level* level = engine::GameObject::Create("Level")->AddComponent<Level>();

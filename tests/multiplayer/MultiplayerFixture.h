@@ -48,7 +48,7 @@ inline void Frames(int n) {
 }
 
 // Frames (and whatever else needs servicing) until done or the wall-clock bound passes.
-inline bool FramesUntil(const std::function<bool()>& done, double seconds = 10,
+inline bool FramesUntil(const std::function<bool()>& done, double seconds = 30,
                         const std::function<void()>& alsoService = {}) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {

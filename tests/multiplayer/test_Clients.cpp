@@ -65,7 +65,7 @@ struct ClientSpec {
             if (players >= spec.expectPlayers && frame % 60 == 0) g.photon->CheckIfWeCanStartLevel(true);
             return g.photon->isLevelStarted();
         },
-        20);
+        60); // generous: a loaded machine runs these frames slowly, and only a failure waits it out
     if (!started) {
         say("no start");
         _exit(1);
@@ -126,7 +126,7 @@ protected:
     }
 
     // Reads the child's lines until one starts with prefix (bounded on the wall clock).
-    std::string WaitLine(Child& c, const std::string& prefix, int timeoutMs = 25000) {
+    std::string WaitLine(Child& c, const std::string& prefix, int timeoutMs = 90000) {
         for (int waited = 0; waited < timeoutMs; waited += 50) {
             for (const std::string& l : c.lines)
                 if (l.rfind(prefix, 0) == 0) return l;

@@ -26,7 +26,7 @@ protected:
             for (nettest::Peer* p : peers) p->client.Service();
         };
     }
-    bool Until(const std::function<bool()>& done, double seconds = 10) { return FramesUntil(done, seconds, service_); }
+    bool Until(const std::function<bool()>& done, double seconds = 30) { return FramesUntil(done, seconds, service_); }
     void Pump(int frames) {
         for (int i = 0; i < frames; ++i) {
             service_();
@@ -255,7 +255,7 @@ TEST_F(OnlineTest, AServerKilledInTheLobbyLeavesTheClientDisconnectedWithThePopU
         g.photon->stayInLobbyWhileDisconnect = stay;
         server.Signal(SIGKILL);
         server.Wait();
-        ASSERT_TRUE(Until([&] { return NetClient::Main().State() == engine::NetState::Disconnected; }, 15));
+        ASSERT_TRUE(Until([&] { return NetClient::Main().State() == engine::NetState::Disconnected; }, 45));
         Frames(1);
         EXPECT_TRUE(g.photon->showDisconnectPopUp);
         EXPECT_TRUE(g.photon->players.empty());

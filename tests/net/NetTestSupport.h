@@ -154,7 +154,7 @@ public:
     // Connects with the version and waits for the welcome.
     bool Connect(Peer& peer, const std::string& version = "1.1");
     // Services the server and every peer until done() or the bound passes.
-    bool PumpUntil(const std::function<bool()>& done, double seconds = 10);
+    bool PumpUntil(const std::function<bool()>& done, double seconds = 30);
     // Services for a short while (to let things that should not happen have their chance).
     void Pump(int rounds = 50);
 

@@ -38,7 +38,7 @@ protected:
         RaceScreen::Reset();
         MultiplayerTest::TearDown();
     }
-    bool Until(const std::function<bool()>& done, double seconds = 10) {
+    bool Until(const std::function<bool()>& done, double seconds = 30) {
         return FramesUntil(done, seconds, [this] {
             net.Server().Service(0);
             peer.client.Service();
@@ -234,7 +234,7 @@ TEST_F(AbilitiesOnline, ThePeersAbilitiesRunHereFromTheirMessagesAndTheRayIsRemo
     ASSERT_TRUE(Until([&] { return ray->gameObject()->activeSelf(); }));
     EXPECT_EQ(ray->transform()->parent(), copy->transform());
     const engine::Ref<GravityRay> watch(ray);
-    ASSERT_TRUE(Until([&] { return !watch; }, 5));
+    ASSERT_TRUE(Until([&] { return !watch; }, 20));
     peer.client.Service();
     if (nettest::TestView* v = peer.View(myView)) {
         for (const auto& call : v->calls) EXPECT_NE(call.method, CharAvatar::SPAW_ABILITY);

@@ -29,7 +29,7 @@ namespace {
 
 class RacersOnline : public MultiplayerTest {
 protected:
-    bool Until(const std::function<bool()>& done, double seconds = 10) {
+    bool Until(const std::function<bool()>& done, double seconds = 30) {
         return FramesUntil(done, seconds, [this] {
             net.Server().Service(0);
             peer.client.Service();

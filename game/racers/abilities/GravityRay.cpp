@@ -34,11 +34,8 @@ void GravityRay::MakeAction() {
 
 void GravityRay::ReciveSyncStart(engine::Vector3 pos) {
     Ability::ReciveSyncStart(pos);
+    AttachToOwner({});
     CharAvatar* o = owner.get();
-    if (o) {
-        transform()->SetPosition(o->transform()->position());
-        transform()->SetParent(o->transform(), true);
-    }
     if (IsOwnerLocal()) PlaySound(0);
     if (engine::ParticleSystem* p = ps.get()) p->Play();
     // Every client removes its own copy once the effect has played, not only the driving one.

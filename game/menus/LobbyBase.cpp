@@ -20,6 +20,7 @@
 #include "game/missions/IMChallange.h"
 #include "game/missions/MTaskController.h"
 #include "game/missions/TopPopMess.h"
+#include "game/missions/TopPopMessGenerator.h"
 #include "game/multiplayer/PhotonController.h"
 #include "game/profile/PlayerInfo.h"
 #include "game/race/BoostsForLevel.h"
@@ -130,8 +131,11 @@ void LobbyBase::ShowChallange() {
     }
     IMChallange* challange = MTaskController::Instance()->GetChallange(challangeCount++);
     if (!challange || !messprefab) return;
-    // The screen's own toast, destroyed when it ends rather than kept by the toast generator.
-    engine::GameObject* made = engine::Instantiate(messprefab.get(), transform(), false);
+    // The screen's own toast, destroyed when it ends rather than kept by the toast generator; it shows on the
+    // toasts' own canvas, over every screen, as the race's toasts do.
+    engine::Transform* parent =
+        TopPopMessGenerator::IsExist() ? TopPopMessGenerator::Instance()->transform() : transform();
+    engine::GameObject* made = engine::Instantiate(messprefab.get(), parent, false);
     if (!made) return;
     made->SetActive(true);
     TopPopMess* mess = made->GetComponent<TopPopMess>();

@@ -14,6 +14,7 @@
 #include "game/race/BoostsForLevel.h"
 #include "game/missions/MTaskController.h"
 #include "game/missions/TopPopMess.h"
+#include "game/missions/TopPopMessGenerator.h"
 #include "game/racers/CharMesh.h"
 
 #include <algorithm>
@@ -117,7 +118,8 @@ TEST_F(LobbyTest, TheCurrentChallengesComeOnTheLobbysOwnToastsInTurn) {
     ASSERT_NE(tasks->GetChallange(1), nullptr) << "a fresh profile has its starting challenges";
     Seconds(0.3f);
     ASSERT_TRUE(lobby->lastMess);
-    EXPECT_EQ(lobby->lastMess->transform()->parent(), lobby->transform()) << "the screen's own toast";
+    EXPECT_EQ(lobby->lastMess->transform()->parent(), TopPopMessGenerator::Instance()->transform())
+        << "on the toasts' canvas";
     engine::Ref<TopPopMess> first(lobby->lastMess->GetComponent<TopPopMess>());
     ASSERT_TRUE(first);
     EXPECT_FALSE(first->willCached) << "destroyed when it ends, not kept by the toast generator";

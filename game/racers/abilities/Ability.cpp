@@ -223,13 +223,13 @@ void Ability::Send(const char* method, engine::RpcTarget target, const engine::V
     if (AbilitySync* sync = abilitySync.get()) sync->Send(method, target, args, flush);
 }
 
-void Ability::SendStartAtOwner() {
+void Ability::SendStartAtOwner(engine::RpcTarget target, bool flush) {
     CharAvatar* o = owner.get();
     if (!o) {
         Ability::DestroyMe();
         return;
     }
-    Send(AbilitySync::SYNC_START, engine::RpcTarget::All, {engine::Value(o->transform()->position())}, true);
+    Send(AbilitySync::SYNC_START, target, {engine::Value(o->transform()->position())}, flush);
 }
 
 void Ability::AttachToOwner(engine::Vector3 shift) {

@@ -23,14 +23,7 @@ float GravityRay::EffectDuration() const {
     return p ? p->duration : 1.0f;
 }
 
-void GravityRay::MakeAction() {
-    CharAvatar* o = owner.get();
-    if (!o) {
-        Ability::DestroyMe();
-        return;
-    }
-    Send(AbilitySync::SYNC_START, engine::RpcTarget::All, {engine::Value(o->transform()->position())}, false);
-}
+void GravityRay::MakeAction() { SendStartAtOwner(engine::RpcTarget::All, false); }
 
 void GravityRay::ReciveSyncStart(engine::Vector3 pos) {
     Ability::ReciveSyncStart(pos);

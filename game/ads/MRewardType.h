@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-// The reward kinds of the challenge system's reward record (MReward.Type); the offers use its two
-// currencies. The record itself comes with the challenge system, which takes these values over.
+// The reward kinds: the challenge system's reward record (MReward::Type) and the offers' two currencies.
 enum class MRewardType : int32_t { SOUL = 0, GEMS = 1, STARS = 2, TROPHY = 3, CHARACTER = 4, SKIN = 5, SKINPART = 6 };
 
 ENGINE_ENUM_NAMES(MRewardType, {MRewardType::SOUL, "SOUL"}, {MRewardType::GEMS, "GEMS"}, {MRewardType::STARS, "STARS"},

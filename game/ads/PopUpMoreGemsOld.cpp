@@ -2,7 +2,7 @@
 
 #include "engine/core/Reflect.h"
 #include "engine/ui/Button.h"
-#include "game/ads/AdsHooks.h"
+#include "engine/web/NetworkReachability.h"
 #include "game/ads/AdvertisementsController.h"
 #include "game/profile/PlayerInfo.h"
 
@@ -13,7 +13,7 @@ void PopUpMoreGemsOld::Reflect(engine::ClassBuilder<engine::Component>& b) {
 }
 
 void PopUpMoreGemsOld::Update() {
-    const bool online = AdsHooks::IsNetworkReachable();
+    const bool online = engine::NetworkReachability::IsReachable();
     for (auto& b : okBtns)
         if (b) b->SetInteractable(online);
 }

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/web/NetworkReachability.h"
 #include "game/ads/AdsHooks.h"
 #include "game/ads/AdvertisementsController.h"
 #include "game/ads/PopUpMoreGems.h"
@@ -105,7 +106,7 @@ void QuickOffer::Refresh() {
         }
         if (videoCaption) videoCaption->SetActive(!waiting);
         if (videoRewardImg) videoRewardImg->color = engine::Color(1, 1, 1, waiting ? 0.3f : 1.0f);
-        interactable = !waiting && AdsHooks::IsNetworkReachable();
+        interactable = !waiting && engine::NetworkReachability::IsReachable();
         break;
     }
     case OfferType::LIKE:

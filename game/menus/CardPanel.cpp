@@ -259,6 +259,14 @@ void CardPanel::WarnLocked() {
     };
 }
 
+int CardPanel::Pay(const ShopInfo& bundle) {
+    if (bundle.isOpened) return 5;
+    const int result = CheckPrice(bundle);
+    if (result != -1) return result;
+    WarnLocked();
+    return 0;
+}
+
 bool CardPanel::OnSellectPress(int id) {
     sellectedCard_ = id;
     CharShopInfo* character = AvatarController::Main()->GetCharacter(id);
@@ -267,16 +275,9 @@ bool CardPanel::OnSellectPress(int id) {
         return false;
     }
     const ShopInfo bundle = GetFixShop(id, true);
-    int result = 5;
-    if (!bundle.isOpened) {
-        result = CheckPrice(bundle);
-        if (result == -1) {
-            WarnLocked();
-            return false;
-        }
-        if (result == 0) return false;
-        BuyPlay(result);
-    }
+    const int result = Pay(bundle);
+    if (result == 0) return false;
+    if (!bundle.isOpened) BuyPlay(result);
     PlayerInfo* player = PlayerInfo::Instance();
     SkinController* catalogue = SkinController::Instance();
     character->isOpened = true;

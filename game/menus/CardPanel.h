@@ -87,6 +87,9 @@ protected:
     static void BuyPlay(int result);
     // Opens "Warning4" whose OK leads to the challenge list.
     void WarnLocked();
+    // Charges for a bundle the player does not own yet, as CheckPrice does (a level lock warns); 5 for one
+    // owned already, 0 when it cannot be had now.
+    int Pay(const ShopInfo& bundle);
     // Puts the player's worn parts back on the menu character.
     static void RestoreLook();
 

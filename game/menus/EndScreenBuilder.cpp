@@ -19,14 +19,7 @@ namespace endscreen {
 EndMenu* BuildEndMenu() {
     GameObject* go = GameObject::Create("EndMenu");
     go->SetActive(false);
-    go->SetLayer(uikit::kLayer);
-    go->AddComponent<RectTransform>();
-    auto* canvas = go->AddComponent<Canvas>();
-    canvas->sortingOrder = 5;
-    auto* scaler = go->AddComponent<CanvasScaler>();
-    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {1280, 720};
-    scaler->matchWidthOrHeight = 1.0f;
+    OverlayCanvas(go, 5);
     Transform* r = go->transform();
     Img(Fill("Base", r), nullptr, Hex("#2A1A6B"), Image::Type::Simple);
     Img(Fill("Backdrop", r), "FadeDown", Hex("#8E5BFF"), Image::Type::Simple)->raycastTarget = false;

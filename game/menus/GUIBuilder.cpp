@@ -31,7 +31,6 @@
 #include "game/menus/ShopBuilder.h"
 #include "game/menus/ShopLeftMenu.h"
 #include "game/menus/ShopRightMenu.h"
-#include "game/menus/RaceFlowStandIn.h"
 #include "game/menus/TouchLocalController.h"
 
 using namespace engine;
@@ -49,18 +48,6 @@ GameObject* Inactive(const char* name, Transform* parent = nullptr) {
     GameObject* go = GameObject::Create(name, parent);
     go->SetActive(false);
     return go;
-}
-
-Canvas* OverlayCanvas(GameObject* go, int order) {
-    go->SetLayer(kUI);
-    go->AddComponent<RectTransform>();
-    auto* canvas = go->AddComponent<Canvas>();
-    canvas->sortingOrder = order;
-    auto* scaler = go->AddComponent<CanvasScaler>();
-    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {1280, 720};
-    scaler->matchWidthOrHeight = 1.0f;
-    return canvas;
 }
 
 // A carousel screen: a world-space canvas one reference screen wide.
@@ -94,17 +81,7 @@ GameObject* BuildCharacterScene(Camera*& camera, Transform*& holder, GameObject*
     touch->myCamera = camera;
     touch->isTapEnable = false; // only its screen-edge operations are used
     auto shape = [&](const char* name, Transform* parent, ShapeKind kind, Vector3 pos, Vector2 size, Color c,
-                     int order) {
-        GameObject* go = GameObject::Create(name, parent);
-        go->SetLayer(layer);
-        go->transform()->SetLocalPosition(pos);
-        auto* s = go->AddComponent<ShapeRenderer>();
-        s->shape = kind;
-        s->size = size;
-        s->color = c;
-        s->sortingOrder = order;
-        return s;
-    };
+                     int order) { return Shape(name, parent, kind, pos, size, c, order, layer); };
     circle = GameObject::Create("MagicCircle", scene->transform());
     circle->SetLayer(layer);
     auto* glow = shape("Glow", circle->transform(), ShapeKind::Circle, {0, 0.1f, 0.6f}, {5.2f, 1.5f},
@@ -351,5 +328,4 @@ void GUIBuilder::Awake() {
                   share};
     guiGo->SetActive(true);
     racescreen::BuildTutorShow();
-    GameObject::Create("RaceFlowStandIn")->AddComponent<RaceFlowStandIn>();
 }

@@ -9,8 +9,10 @@
 #include "engine/ui/EventSystem.h"
 #include "game/foundation/PopUpHooks.h"
 #include "game/foundation/SmartLogger.h"
+#include "game/menus/BaseDownMenu.h"
 #include "game/menus/MainMenu.h"
 #include "game/race/RaceScreen.h"
+#include "game/racers/CharMesh.h"
 
 #include <string>
 
@@ -53,6 +55,12 @@ void GUIController::AfterInitInstance() {
         if (GUIController::IsExist())
             GUIController::Instance()->ShowMenu(static_cast<AbstractMenu::MenuListID>(menu), hideOthers);
     };
+    // A purchase on the menu character: the bar's counters head for the new wallet at once, and the
+    // particles burst in the currency's colour.
+    CharMesh::playBuyParticles = [](engine::Color color) {
+        if (MainMenu* main = AbstractMenu::GetMainMenu(); main && main->baseMenu) main->baseMenu->freezeCoinTime = 0.0f;
+        if (GUIController::IsExist()) GUIController::Instance()->CreateBuyParticle(color);
+    };
 }
 
 void GUIController::Start() {
@@ -64,6 +72,7 @@ void GUIController::OnDestroy() {
     Super::OnDestroy();
     PopUpHooks::Reset();
     RaceScreen::showMenu = nullptr;
+    CharMesh::playBuyParticles = nullptr;
 }
 
 void GUIController::ShowMenu(AbstractMenu::MenuListID menuListID, bool hideOthers) {

@@ -26,6 +26,7 @@
 #include "game/menus/EndMenu.h"
 #include "game/menus/GUIController.h"
 #include "game/menus/KillingStatusPanel.h"
+#include "game/menus/LobbyMenu.h"
 #include "game/menus/StartCountdown.h"
 #include "game/menus/StatFinPanel.h"
 #include "game/menus/TutorShow.h"
@@ -432,12 +433,9 @@ void GameMenu::ok() {
     // A race left early counts as an end screen for the interstitials' rhythm.
     if (GUIController::IsExist())
         if (auto* end = dynamic_cast<EndMenu*>(GUIController::Instance()->GetMenu(MenuListID::END))) end->counter += 1;
-    // The lobby screen's leave comes with that screen; until then the same leave is made here: the race's
-    // challenge bookkeeping ends, the question closes, the client disconnects and the main menu returns.
-    if (MTaskController::IsExist()) MTaskController::Instance()->OnEndRound();
-    if (PopUpController::IsExist()) PopUpController::Instance()->CloseFrontPopUp();
-    if (PhotonController::IsExist()) PhotonController::Instance()->DisonectFromPhoton();
-    if (GameController::IsExist()) GameController::Instance()->ToMainMenu();
+    // The race is left as the lobby is: the round's challenges end, the question closes, the client
+    // disconnects and the main menu returns.
+    if (auto* lobby = dynamic_cast<LobbyMenu*>(AbstractMenu::GetMenu(MenuListID::LOBBY))) lobby->ToMainMenuNoCheck();
 }
 
 engine::GameObject* GameMenu::MakeFinishRow(engine::GameObject* parent, int souls, int gems, int death, int kills,

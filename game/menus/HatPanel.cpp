@@ -55,15 +55,9 @@ bool HatPanel::OnSellectPress(int id) {
     ShopInfo& info = part->shopInfo;
     // Priced as its card shows it, also when no card has been drawn yet (an unpriced record costs nothing).
     info.FixPrice(info);
-    if (!info.isOpened) {
-        const int result = CheckPrice(info);
-        if (result == -1) {
-            WarnLocked();
-            return false;
-        }
-        if (result == 0) return false;
-        BuyPlay(result);
-    }
+    const int result = Pay(info);
+    if (result == 0) return false;
+    if (!info.isOpened) BuyPlay(result);
     info.isOpened = true;
     if (SkinInfo* parent = catalogue->GetSkin(part->parentSkin); parent && !parent->shopInfo.isOpened) {
         bool all = true;

@@ -19,6 +19,8 @@
 #include "game/menus/LobbyBuilder.h"
 #include "game/missions/IMChallange.h"
 #include "game/missions/MTaskController.h"
+#include "game/missions/TopPopMess.h"
+#include "game/missions/TopPopMessGenerator.h"
 #include "game/multiplayer/PhotonController.h"
 #include "game/profile/PlayerInfo.h"
 #include "game/race/BoostsForLevel.h"
@@ -128,9 +130,23 @@ void LobbyBase::ShowChallange() {
         return;
     }
     IMChallange* challange = MTaskController::Instance()->GetChallange(challangeCount++);
-    if (!challange) return;
-    // The toast generator shows it (its own template); a screen-owned toast comes with the toasts' screens.
-    challange->GenerateTopMess(challangeCount >= 3 ? 10.0f : 5.0f);
+    if (!challange || !messprefab) return;
+    // The screen's own toast, destroyed when it ends rather than kept by the toast generator; it shows on the
+    // toasts' own canvas, over every screen, as the race's toasts do.
+    engine::Transform* parent =
+        TopPopMessGenerator::IsExist() ? TopPopMessGenerator::Instance()->transform() : transform();
+    engine::GameObject* made = engine::Instantiate(messprefab.get(), parent, false);
+    if (!made) return;
+    made->SetActive(true);
+    TopPopMess* mess = made->GetComponent<TopPopMess>();
+    if (!mess) {
+        SmartLogger::LogError("lobby: the challenge toast template has no toast");
+        engine::Object::Destroy(made);
+        return;
+    }
+    mess->willCached = false;
+    lastMess = made;
+    challange->GenerateTopMess(mess, challangeCount >= 3 ? 10.0f : 5.0f);
 }
 
 // ---- the placeholder
@@ -243,8 +259,9 @@ void LobbyBase::UpdateCards() {
             engine::Object::Destroy((*found)->gameObject());
         panels.Remove(key);
     }
-    // The lobby record's level boosts are none so far: only the clearing is left.
     BoostsForLevel::Clear();
+    if (const PhotonController* photon = Photon())
+        for (const BoostsForLevel& boost : photon->photonLobbyData.boostsForLevel) boost.Integrate();
 }
 
 void LobbyBase::OnDisable() {

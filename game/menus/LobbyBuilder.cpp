@@ -1,6 +1,7 @@
 #include "game/menus/LobbyBuilder.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ShapeBuilder.h"
@@ -13,6 +14,7 @@
 #include "game/menus/LobbyMenu.h"
 #include "game/menus/LobbyRoomMenu.h"
 #include "game/menus/MenuLook.h"
+#include "game/missions/TopPopChallangeMess.h"
 #include "game/race/Level.h"
 #include "game/race/LevelSky.h"
 
@@ -36,16 +38,7 @@ template <class T> T* Screen(const char* name, Camera* guiCamera, Color top, Col
     GameObject* go = GameObject::Create(name);
     go->SetActive(false);
     go->SetLayer(kUI);
-    go->AddComponent<RectTransform>();
-    auto* canvas = go->AddComponent<Canvas>();
-    canvas->worldCamera = guiCamera;
-    canvas->planeDistance = 100.0f;
-    canvas->SetRenderMode(RenderMode::ScreenSpaceCamera);
-    canvas->sortingOrder = -20;
-    auto* scaler = go->AddComponent<CanvasScaler>();
-    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {1280, 720};
-    scaler->matchWidthOrHeight = 1.0f;
+    CameraCanvas(go, guiCamera, 100.0f, -20);
     Transform* r = go->transform();
     Img(Fill("Base", r), nullptr, bottom, Image::Type::Simple);
     Img(Fill("Backdrop", r), "FadeDown", top, Image::Type::Simple)->raycastTarget = false;
@@ -218,15 +211,37 @@ LobbyInfoPanel* CardTemplate() {
     return card;
 }
 
-LobbyMenu* BuildLobbyMenu(Camera* guiCamera) {
-    auto* menu = Screen<LobbyMenu>("LobbyMenu", guiCamera, Hex("#3FA0FF"), Hex("#1B2A7A"));
-    menu->menuID = AbstractMenu::MenuListID::LOBBY;
+// The lobbies' own toast template: the challenge toast, allowed to show while a lobby waits. It stays
+// inactive under the screen; each toast is a copy of it.
+GameObject* LobbyToast(Transform* parent) {
+    GameObject* base = Resources::Load("PopUpParts/TopPopChallangeMess");
+    if (!base) return nullptr;
+    GameObject* copy = Instantiate(base, parent, false);
+    copy->SetActive(false);
+    if (auto* mess = copy->GetComponent<TopPopChallangeMess>()) mess->canShowinLobby = true;
+    return copy;
+}
+
+// What both lobbies show: title, back button, the level, the place counter, the cards and the toasts.
+template <class T>
+T* LobbyScreen(const char* name, Camera* guiCamera, Color top, Color bottom, AbstractMenu::MenuListID id,
+               const char* titleKey) {
+    auto* menu = Screen<T>(name, guiCamera, top, bottom);
+    menu->menuID = id;
     Transform* r = menu->transform();
-    Title(r, "MENU_LOBBY");
+    Title(r, titleKey);
     Back(r, menu);
     LevelPanel(menu, r);
     CounterPill(menu, r);
     menu->lobbyInfoPanelPrefab = CardTemplate();
+    menu->messprefab = LobbyToast(r);
+    return menu;
+}
+
+LobbyMenu* BuildLobbyMenu(Camera* guiCamera) {
+    auto* menu = LobbyScreen<LobbyMenu>("LobbyMenu", guiCamera, Hex("#3FA0FF"), Hex("#1B2A7A"),
+                                        AbstractMenu::MenuListID::LOBBY, "MENU_LOBBY");
+    Transform* r = menu->transform();
 
     RectTransform* onlineRt = Fill("Online", r);
     GameObject* online = onlineRt->gameObject();
@@ -257,14 +272,9 @@ LobbyMenu* BuildLobbyMenu(Camera* guiCamera) {
 }
 
 LobbyRoomMenu* BuildLobbyRoomMenu(Camera* guiCamera) {
-    auto* menu = Screen<LobbyRoomMenu>("LobbyRoomMenu", guiCamera, Hex("#4FD1A5"), Hex("#14506A"));
-    menu->menuID = AbstractMenu::MenuListID::LOBBY_ROOM;
+    auto* menu = LobbyScreen<LobbyRoomMenu>("LobbyRoomMenu", guiCamera, Hex("#4FD1A5"), Hex("#14506A"),
+                                            AbstractMenu::MenuListID::LOBBY_ROOM, "MENU_LOBBY_ROOM");
     Transform* r = menu->transform();
-    Title(r, "MENU_LOBBY_ROOM");
-    Back(r, menu);
-    LevelPanel(menu, r);
-    CounterPill(menu, r);
-    menu->lobbyInfoPanelPrefab = CardTemplate();
 
     // The room's name, to tell the friends.
     RectTransform* room = Node("Room", r, {1, 1}, {1, 1}, {1, 1}, {250, 132}, {-28, -86});

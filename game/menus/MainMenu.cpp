@@ -377,9 +377,17 @@ void MainMenu::SetCharMesh(int skinID) {
         SmartLogger::LogError("MainMenu: no menu character for " + std::to_string(skinID));
         return;
     }
+    StandOnPedestal(mesh, charMeshHolder.get(), skinID);
+    if (charMesh) engine::Object::Destroy(charMesh->gameObject());
+    charMesh = mesh;
+    MoveCharMeshOnLayer();
+}
+
+void MainMenu::StandOnPedestal(CharMesh* mesh, engine::Transform* holder, int skinID) {
     engine::Transform* t = mesh->transform();
-    t->SetParent(charMeshHolder ? charMeshHolder.get() : nullptr, false);
-    const CharShopInfo* character = AvatarController::Main()->GetCharacter(skinID);
+    t->SetParent(holder, false);
+    AvatarController* list = AvatarController::Main();
+    const CharShopInfo* character = list ? list->GetCharacter(skinID) : nullptr;
     t->SetLocalPosition(character ? character->pedestalShift : engine::Vector3{});
     t->SetLocalRotation(engine::Quaternion::identity);
     t->SetLocalScale({1, 1, 1});
@@ -389,9 +397,6 @@ void MainMenu::SetCharMesh(int skinID) {
         animator->runtimeAnimatorController()->FindParameter("Idle") >= 0)
         animator->SetTrigger("Idle");
     if (mesh->skinedMeshRenderer) mesh->skinedMeshRenderer->updateWhenOffscreen = true;
-    if (charMesh) engine::Object::Destroy(charMesh->gameObject());
-    charMesh = mesh;
-    MoveCharMeshOnLayer();
 }
 
 void MainMenu::DressCharMesh() {

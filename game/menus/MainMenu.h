@@ -129,6 +129,9 @@ public:
 
     // Replaces the menu character by a bare one of that character on the pedestal; the caller dresses it.
     void SetCharMesh(int skinID);
+    // Stands a fresh preview of character skinID on a pedestal: under holder at the character's pedestal
+    // shift, resting ("Idle" when its animation has it), drawn off screen too.
+    static void StandOnPedestal(CharMesh* mesh, engine::Transform* holder, int skinID);
     // Dresses the menu character in the player's worn parts.
     void DressCharMesh();
     // Empty for a kind missing from the tables (logged).

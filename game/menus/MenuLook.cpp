@@ -1,7 +1,11 @@
 #include "game/menus/MenuLook.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/MeshEffect.h"
 #include "engine/ui/RectTransform.h"
 #include "game/foundation/LocalText.h"
@@ -101,6 +105,49 @@ void Decorate(Transform* r) {
         drt->SetLocalEulerAngles({0, 0, d.angle});
         Img(drt, d.sprite, Color(1, 1, 1, d.alpha), Image::Type::Simple)->raycastTarget = false;
     }
+}
+
+namespace {
+
+// The canvas is set up before its scaler comes, so the scaler starts from the final mode.
+Canvas* ReferenceCanvas(GameObject* go, int order, Camera* camera, float planeDistance) {
+    go->AddComponent<RectTransform>();
+    auto* canvas = go->AddComponent<Canvas>();
+    if (camera) {
+        canvas->worldCamera = camera;
+        canvas->planeDistance = planeDistance;
+        canvas->SetRenderMode(RenderMode::ScreenSpaceCamera);
+    }
+    canvas->sortingOrder = order;
+    auto* scaler = go->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1280, 720};
+    scaler->matchWidthOrHeight = 1.0f;
+    return canvas;
+}
+
+} // namespace
+
+Canvas* OverlayCanvas(GameObject* go, int order) {
+    go->SetLayer(uikit::kLayer);
+    return ReferenceCanvas(go, order, nullptr, 0.0f);
+}
+
+Canvas* CameraCanvas(GameObject* go, Camera* camera, float planeDistance, int order) {
+    return ReferenceCanvas(go, order, camera, planeDistance);
+}
+
+ShapeRenderer* Shape(const char* name, Transform* parent, ShapeKind kind, Vector3 pos, Vector2 size, Color color,
+                     int order, int layer) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->SetLayer(layer);
+    go->transform()->SetLocalPosition(pos);
+    auto* s = go->AddComponent<ShapeRenderer>();
+    s->shape = kind;
+    s->size = size;
+    s->color = color;
+    s->sortingOrder = order;
+    return s;
 }
 
 } // namespace menulook

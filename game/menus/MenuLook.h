@@ -2,6 +2,8 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
+#include "engine/render/ShapeRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiKit.h"
@@ -11,6 +13,9 @@
 
 namespace engine {
 class Button;
+class Camera;
+class Canvas;
+class GameObject;
 class RectTransform;
 class Transform;
 } // namespace engine
@@ -47,5 +52,14 @@ engine::Text* Badge(engine::Transform* parent, engine::Vector2 pos);
 engine::Text* Ribbon(engine::Transform* parent, const std::string& key, engine::Color color, float width = 360.0f);
 // The soft lights and faint stars of every backdrop.
 void Decorate(engine::Transform* parent);
+
+// A screen's canvas on go (on the interface layer) scaling the 1280x720 reference screen by its height,
+// drawn over everything at the given order.
+engine::Canvas* OverlayCanvas(engine::GameObject* go, int order);
+// The same canvas drawn by a camera at planeDistance in front of it; go keeps its layer.
+engine::Canvas* CameraCanvas(engine::GameObject* go, engine::Camera* camera, float planeDistance, int order = 0);
+// A flat shape in the world on a layer (the character scenes' pedestals, circles and backdrops).
+engine::ShapeRenderer* Shape(const char* name, engine::Transform* parent, engine::ShapeKind kind, engine::Vector3 pos,
+                             engine::Vector2 size, engine::Color color, int order, int layer);
 
 } // namespace menulook

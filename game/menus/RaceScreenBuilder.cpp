@@ -43,18 +43,6 @@ namespace {
 const Color kInk = Hex("#1B1840");
 const Color kGold = Hex("#FFD23F");
 
-Canvas* OverlayCanvas(GameObject* go, int order) {
-    go->SetLayer(uikit::kLayer);
-    go->AddComponent<RectTransform>();
-    auto* canvas = go->AddComponent<Canvas>();
-    canvas->sortingOrder = order;
-    auto* scaler = go->AddComponent<CanvasScaler>();
-    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {1280, 720};
-    scaler->matchWidthOrHeight = 1.0f;
-    return canvas;
-}
-
 Image* Pic(RectTransform* rt, const char* sprite, Color c = Color::white) {
     return Img(rt, sprite, c, Image::Type::Simple, false);
 }

@@ -107,17 +107,7 @@ void ShareMenu::SetCharMesh(int skinID) {
         SmartLogger::LogError("ShareMenu: no character for " + std::to_string(skinID));
         return;
     }
-    engine::Transform* t = mesh->transform();
-    t->SetParent(charMeshHolder ? charMeshHolder.get() : nullptr, false);
-    const CharShopInfo* character = AvatarController::Main() ? AvatarController::Main()->GetCharacter(skinID) : nullptr;
-    t->SetLocalPosition(character ? character->pedestalShift : engine::Vector3{});
-    t->SetLocalRotation(engine::Quaternion::identity);
-    t->SetLocalScale({1, 1, 1});
-    engine::Animator* animator = mesh->myAnimator.get();
-    if (animator && animator->runtimeAnimatorController() &&
-        animator->runtimeAnimatorController()->FindParameter("Idle") >= 0)
-        animator->SetTrigger("Idle");
-    if (mesh->skinedMeshRenderer) mesh->skinedMeshRenderer->updateWhenOffscreen = true;
+    MainMenu::StandOnPedestal(mesh, charMeshHolder.get(), skinID);
     if (charMesh) engine::Object::Destroy(charMesh->gameObject());
     charMesh = mesh;
     charMesh->SetSkinCharacterID(skinID);

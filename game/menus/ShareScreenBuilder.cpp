@@ -27,19 +27,6 @@ namespace {
 // The stage stands far from the main menu's character scene, so neither camera sees the other's.
 constexpr float kStageX = 400.0f;
 
-ShapeRenderer* Shape(const char* name, Transform* parent, ShapeKind kind, Vector3 pos, Vector2 size, Color c, int order,
-                     int layer) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->SetLayer(layer);
-    go->transform()->SetLocalPosition(pos);
-    auto* s = go->AddComponent<ShapeRenderer>();
-    s->shape = kind;
-    s->size = size;
-    s->color = c;
-    s->sortingOrder = order;
-    return s;
-}
-
 // A five-pointed star outline around the origin.
 std::vector<Vector2> StarPoints(float outer, float inner) {
     std::vector<Vector2> p;
@@ -53,16 +40,7 @@ std::vector<Vector2> StarPoints(float outer, float inner) {
 
 Canvas* PictureCanvas(GameObject* go, Camera* camera, int layer) {
     go->SetLayer(layer);
-    go->AddComponent<RectTransform>();
-    auto* canvas = go->AddComponent<Canvas>();
-    canvas->worldCamera = camera;
-    canvas->planeDistance = 20.0f;
-    canvas->SetRenderMode(RenderMode::ScreenSpaceCamera);
-    auto* scaler = go->AddComponent<CanvasScaler>();
-    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {1280, 720};
-    scaler->matchWidthOrHeight = 1.0f;
-    return canvas;
+    return CameraCanvas(go, camera, 20.0f);
 }
 
 // The backdrop behind the pedestal; every piece takes the chosen hue.
@@ -239,14 +217,7 @@ ShareMenu* BuildShareMenu(GameObject*& shareCircle) {
     const int layer = LayerMask::NameToLayer("UICharacter");
     GameObject* go = GameObject::Create("ShareMenu");
     go->SetActive(false);
-    go->SetLayer(uikit::kLayer);
-    go->AddComponent<RectTransform>();
-    auto* canvas = go->AddComponent<Canvas>();
-    canvas->sortingOrder = 5;
-    auto* scaler = go->AddComponent<CanvasScaler>();
-    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {1280, 720};
-    scaler->matchWidthOrHeight = 1.0f;
+    OverlayCanvas(go, 5);
     auto* menu = go->AddComponent<ShareMenu>();
     menu->menuID = AbstractMenu::MenuListID::SHARE;
     menu->triggerslist = {"Idle", "Finish", "Run", "JumpRotation", "Slide"};

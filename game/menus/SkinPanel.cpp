@@ -71,15 +71,8 @@ bool SkinPanel::OnSellectPress(int id) {
         return false;
     }
     const ShopInfo bundle = GetFixShop(id, true);
-    int result = 5;
-    if (!bundle.isOpened) {
-        result = CheckPrice(bundle);
-        if (result == -1) {
-            WarnLocked();
-            return false;
-        }
-        if (result == 0) return false;
-    }
+    const int result = Pay(bundle);
+    if (result == 0) return false;
     if (!skin->shopInfo.isOpened) BuyPlay(result);
     skin->shopInfo.isOpened = true;
     PlayerInfo* player = PlayerInfo::Instance();

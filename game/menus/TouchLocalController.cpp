@@ -7,6 +7,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "game/foundation/SmartLogger.h"
+#include "game/racers/TapController.h"
 
 #include <exception>
 
@@ -48,7 +49,9 @@ engine::Vector3 TouchLocalController::GetScreenEndEdge(float z, engine::Vector3 
 }
 
 void TouchLocalController::Update() {
-    if (!isTapEnable || !raceTapEnable) return;
+    if (!isTapEnable) return;
+    // The in-race touch input is the global gate: while it is off the menus take no touches either.
+    if (TapController* tap = TapController::Instance(); tap && !tap->IsTapEnable()) return;
     if (engine::EventSystem::current() && engine::Input::touchCount() == 0) return;
     try {
         Track();

@@ -25,9 +25,6 @@ public:
     };
     using TouchCallback = std::function<void(TouchData& data, engine::Vector2 screenPosition)>;
 
-    // The in-race touch input's switch; while it is off the menus take no touches either.
-    static inline bool raceTapEnable = true;
-
     bool isMenuTapAllowed = true;
     bool isTapEnable = true;
     engine::Ref<engine::Camera> myCamera;

@@ -9,7 +9,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiKit.h"
-#include "game/ads/AdsHooks.h"
+#include "engine/web/NetworkReachability.h"
 #include "game/ads/AdvertisementsController.h"
 #include "game/ads/PopUpMoreGems.h"
 #include "game/foundation/PopUpController.h"
@@ -165,7 +165,7 @@ int ChallangePanel::GemPrice() const {
 int ChallangePanel::ShownSkip() const {
     if (!challange || challange->isCompleted()) return 2;
     if (!challange->IsSkipForeReward()) return 1;
-    if (!AdsHooks::IsNetworkReachable()) return 2;
+    if (!engine::NetworkReachability::IsReachable()) return 2;
     MTaskController* c = MTaskController::IsExist() ? MTaskController::Instance() : nullptr;
     if (c && c->TimeLeft() < c->RewardTreshold()) return 2;
     return 0;
@@ -178,8 +178,8 @@ void ChallangePanel::SetSkipBtn() {
     if (!challange) return;
     if (shown == 2) {
         MTaskController* c = MTaskController::IsExist() ? MTaskController::Instance() : nullptr;
-        const bool waiting =
-            !challange->isCompleted() && challange->IsSkipForeReward() && AdsHooks::IsNetworkReachable() && c;
+        const bool waiting = !challange->isCompleted() && challange->IsSkipForeReward() &&
+                             engine::NetworkReachability::IsReachable() && c;
         std::string text = Tr("SKIP");
         if (waiting) {
             const auto rest = std::chrono::duration_cast<std::chrono::seconds>(c->RewardTreshold() - c->TimeLeft());
@@ -310,7 +310,7 @@ void ChallangePanel::Hide() { isShowing = false; }
 // ---- skips
 
 void ChallangePanel::SkipReward() {
-    if (!challange || challange->isCompleted() || !AdsHooks::IsNetworkReachable()) return;
+    if (!challange || challange->isCompleted() || !engine::NetworkReachability::IsReachable()) return;
     engine::Ref<ChallangePanel> self(this);
     AdvertisementsController::Instance()->ShowRewardedAd([self](bool ok) {
         if (ChallangePanel* p = self.get()) p->onSkipVideoCallBack(ok);

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "engine/core/Enum.h"
-
-#include <cstdint>
+#include "game/ads/MRewardType.h"
 
 class RewardPanel;
 
 // One reward: what is paid and how much (or which item).
 class MReward {
 public:
-    enum class Type : int32_t { SOUL = 0, GEMS = 1, STARS = 2, TROPHY = 3, CHARACTER = 4, SKIN = 5, SKINPART = 6 };
+    // The kinds are the offers' own (the ads lie below the challenges), so both speak of one enumeration.
+    using Type = MRewardType;
 
     Type type = Type::SOUL;
     int v = 0;
@@ -25,8 +24,3 @@ public:
 
     bool operator==(const MReward&) const = default;
 };
-
-ENGINE_ENUM_NAMES(MReward::Type, {MReward::Type::SOUL, "SOUL"}, {MReward::Type::GEMS, "GEMS"},
-                  {MReward::Type::STARS, "STARS"}, {MReward::Type::TROPHY, "TROPHY"},
-                  {MReward::Type::CHARACTER, "CHARACTER"}, {MReward::Type::SKIN, "SKIN"},
-                  {MReward::Type::SKINPART, "SKINPART"});

@@ -211,7 +211,7 @@ void PhotonController::OnPlayerLeft(const engine::NetPlayer&) {
 
 void PhotonController::OnDisconnected(int32_t) {
     ClearData();
-    // The connection-status overlay comes with the menus.
+    // The room service has no connection-status overlay to switch off.
     if (CoinController::IsExist()) CoinController::Instance()->ClearAllCoin();
     CancelInvoke();
     if (!offlineMode() && !stayInLobbyWhileDisconnect)

@@ -2,6 +2,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Value.h"
+#include "game/race/BoostsForLevel.h"
 
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@ public:
     int trophy = 100;
     int level = 0;
     std::vector<int32_t> skinParts;
+    // The level boosts this racer brings; the lobby screens register them. Nothing adds any yet, and none
+    // goes over the wire.
+    std::vector<BoostsForLevel> boostsForLevel;
     static inline int botID = 0; // plain bots made since start-up
 
     PhotonLobbyData() = default;

@@ -4,6 +4,7 @@
 #include "engine/core/Numbers.h"
 #include "engine/core/Reflect.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/foundation/AnaliticsProxy.h"
 #include "game/foundation/LocalizationController.h"
 #include "game/foundation/Notification.h"
 #include "game/foundation/SPlayerPrefs.h"
@@ -16,6 +17,30 @@
 #include <cmath>
 
 ENGINE_REGISTER(PlayerInfo);
+
+namespace {
+
+// What the race's analytics record of the player's look: the worn parts' names and the character.
+AnaliticsProxy::RunLook CurrentRunLook() {
+    AnaliticsProxy::RunLook look;
+    if (!PlayerInfo::IsExist()) return look;
+    const PlayerInfo* player = PlayerInfo::Instance();
+    look.character = player->currentCharacter;
+    SkinController* skins = SkinController::Instance();
+    auto worn = [&](SkinPartType slot) -> std::optional<std::string> {
+        const IntEnc* id = player->skinParts.Find(slot);
+        const SkinPartInfo* part = id && skins ? skins->GetSkinPart(*id) : nullptr;
+        if (!part) return std::nullopt;
+        return part->name;
+    };
+    look.head = worn(SkinPartType::HAT);
+    look.hair = worn(SkinPartType::HAIR);
+    look.body = worn(SkinPartType::BODY);
+    look.legs = worn(SkinPartType::FOOT);
+    return look;
+}
+
+} // namespace
 
 void PlayerInfo::Reflect(engine::ClassBuilder<engine::Component>& b) {
     b.Field("roomSize", &PlayerInfo::roomSize)
@@ -56,8 +81,11 @@ void PlayerInfo::AfterInitInstance() {
     gemsToSoul = 350;
     openCharacters.Clear();
     debugMode = false;
+    AnaliticsProxy::runLookSource = CurrentRunLook;
     DeSerialize();
 }
+
+void PlayerInfo::OnDestroyEnd() { AnaliticsProxy::runLookSource = nullptr; }
 
 void PlayerInfo::Start() { SendNotification(); }
 

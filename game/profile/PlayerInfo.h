@@ -59,6 +59,7 @@ public:
     int level() const { return _level.GetValue(); }
 
     void AfterInitInstance() override;
+    void OnDestroyEnd() override;
     void Start() override;
     void OnApplicationQuit() override;
 

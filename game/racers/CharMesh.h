@@ -38,7 +38,8 @@ public:
     engine::Vector3 skinHeadOffset{0.0f, 0.0f, -1.0f};
     engine::Color buyColor = engine::Color::white;
 
-    // The menus' buy particles in a colour (Part of the menus; none while they are absent).
+    // The menus' purchase effect in a colour (the bottom bar's counters released, the buy particles); the
+    // menus' controller sets it, and without menus a purchase shows nothing.
     static inline std::function<void(engine::Color)> playBuyParticles;
 
     void Awake() override;

@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/web/NetworkReachability.h"
 #include "game/ads/AdvertisementsController.h"
 #include "game/ads/PopUpMoreGems.h"
 #include "game/foundation/PopUpController.h"
@@ -178,9 +179,10 @@ TEST_F(Offers, TheVideoRowWaitsForTheRewardPaceAndANetwork) {
     Frames(1);
     EXPECT_FALSE(video->videoRewardText->gameObject()->activeSelf());
     EXPECT_TRUE(Interactable(video));
-    AdsHooks::isNetworkReachable = [] { return false; };
+    engine::NetworkReachability::Override(false);
     Frames(1);
     EXPECT_FALSE(Interactable(video));
+    engine::NetworkReachability::Override(std::nullopt);
 }
 
 TEST_F(Offers, AVideoRewardAfterThePopUpClosedIsStillPaidAndAFailedOneOnlyLogged) {

@@ -10,6 +10,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/PopUp.h"
+#include "game/missions/IMChallange.h"
+#include "game/race/BoostsForLevel.h"
+#include "game/missions/MTaskController.h"
+#include "game/missions/TopPopMess.h"
+#include "game/missions/TopPopMessGenerator.h"
 #include "game/racers/CharMesh.h"
 
 #include <algorithm>
@@ -105,6 +110,36 @@ TEST_F(LobbyTest, CardsShowPeersSafelyAndRebuildOnlyOnChange) {
     EXPECT_EQ(card->charMesh->gameObject()->layer(), engine::LayerMask::NameToLayer("UI"));
 
     EXPECT_EQ(LobbyInfoPanel::CapName("Ёжик в тумане и ещё"), "Ёжик в тума\u2026") << "cut by characters, not bytes";
+}
+
+TEST_F(LobbyTest, TheCurrentChallengesComeOnTheLobbysOwnToastsInTurn) {
+    LobbyMenu* lobby = LocalLobby(8);
+    MTaskController* tasks = MTaskController::Instance();
+    ASSERT_NE(tasks->GetChallange(1), nullptr) << "a fresh profile has its starting challenges";
+    Seconds(0.3f);
+    ASSERT_TRUE(lobby->lastMess);
+    EXPECT_EQ(lobby->lastMess->transform()->parent(), TopPopMessGenerator::Instance()->transform())
+        << "on the toasts' canvas";
+    engine::Ref<TopPopMess> first(lobby->lastMess->GetComponent<TopPopMess>());
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->willCached) << "destroyed when it ends, not kept by the toast generator";
+    EXPECT_EQ(first->textLabel->text(), tasks->GetChallange(0)->GetMessage());
+    Seconds(5.5f);
+    EXPECT_FALSE(first) << "the next toast replaces it";
+    ASSERT_TRUE(lobby->lastMess);
+    EXPECT_EQ(lobby->lastMess->GetComponent<TopPopMess>()->textLabel->text(), tasks->GetChallange(1)->GetMessage());
+}
+
+TEST_F(LobbyTest, TheOwnRecordsLevelBoostsAreRegisteredWhileTheLobbyShows) {
+    LobbyMenu* lobby = LocalLobby(4);
+    ASSERT_NE(lobby, nullptr);
+    photon->photonLobbyData.boostsForLevel = {{BoostsForLevel::Type::BOOST_XSOUL, "x2", 2.0f, 0.0f},
+                                              {BoostsForLevel::Type::BOOST_XSOUL, "x3", 3.0f, 0.0f}};
+    Frames(2);
+    EXPECT_EQ(BoostsForLevel::BoostCoinsXFactor(10), 20) << "the first boost of a type is the active one";
+    photon->photonLobbyData.boostsForLevel.clear();
+    Frames(2);
+    EXPECT_EQ(BoostsForLevel::BoostCoinsXFactor(10), 10);
 }
 
 TEST_F(LobbyTest, SeededArrivalsComeOverTheWaitAndNeverOverfill) {

@@ -16,6 +16,15 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/RectTransform.h"
 #include "game/foundation/PopUpController.h"
+#include "game/ads/AdsHooks.h"
+#include "game/foundation/AnaliticsProxy.h"
+#include "game/foundation/PopUpHooks.h"
+#include "game/missions/ChallengeScreens.h"
+#include "game/missions/PlayerProfile.h"
+#include "game/profile/ProfileHooks.h"
+#include "game/race/ChallengeEvents.h"
+#include "game/race/RaceScreen.h"
+#include "game/racers/FinishHooks.h"
 #include "game/menus/AbstractMenu.h"
 #include "game/menus/BaseDownMenu.h"
 #include "game/menus/CreateRoompopUp.h"
@@ -33,6 +42,9 @@
 #include "game/multiplayer/PhotonController.h"
 #include "game/profile/PlayerInfo.h"
 #include "game/racers/CharMesh.h"
+#include "game/racers/TapController.h"
+#include "game/racers/ShaderController.h"
+#include "engine/render/ParticleSystem.h"
 #include "tests/prefs/PrefsTestFolder.h"
 #include "tests/support/GameReset.h"
 #include "tests/support/ReferenceImage.h"
@@ -187,6 +199,22 @@ TEST_F(MenusTest, TrackerFollowsTwoFingersAndIgnoresAThirdForItsLife) {
     Input::InjectTouchDown(4, {10, 10});
     Frames(1);
     EXPECT_TRUE(touch->touchesList.empty());
+    Input::InjectTouchUp(4, {10, 10});
+    Frames(1);
+
+    // The in-race touch input's switch holds the menus too.
+    touch->SetTapEnable(true);
+    TapController::Instance()->SetTapEnable(false);
+    calls.clear();
+    Input::InjectTouchDown(5, {30, 10});
+    Frames(1);
+    Input::InjectTouchUp(5, {30, 10});
+    Frames(1);
+    EXPECT_TRUE(calls.empty());
+    TapController::Instance()->SetTapEnable(true);
+    Input::InjectTouchDown(6, {40, 10});
+    Frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"start 40"}));
 }
 
 TEST_F(MenusTest, RayMissesGiveZero) {
@@ -338,6 +366,39 @@ protected:
     MainMenu* main = nullptr;
 };
 
+TEST_F(MenusSceneTest, EveryHookOfTheLowerAreasIsFilledByTheRunningGame) {
+    EXPECT_TRUE(PlayerProfile::IsExist()) << "a manager of the menus' scene, so the first finish posts its score";
+    const std::pair<const char*, bool> hooks[] = {
+        {"challenge events", static_cast<bool>(ChallengeEvents::addMData)},
+        {"challenge race start", static_cast<bool>(ChallengeEvents::beginRace)},
+        {"challenge menu state", static_cast<bool>(ChallengeEvents::updateChallangeMenuState)},
+        {"sub factors", static_cast<bool>(ChallengeEvents::addMSubFactor)},
+        {"screens", static_cast<bool>(RaceScreen::showMenu)},
+        {"finish panel", static_cast<bool>(RaceScreen::showFinishMenu)},
+        {"countdown", static_cast<bool>(RaceScreen::startCountdown)},
+        {"ability roll", static_cast<bool>(RaceScreen::rollAbility)},
+        {"kill feed", static_cast<bool>(RaceScreen::addKillLine)},
+        {"finish rows", static_cast<bool>(RaceScreen::makeFinishRow)},
+        {"event system", static_cast<bool>(RaceScreen::setEventSystem)},
+        {"hint bubbles", static_cast<bool>(RaceScreen::showTutorial)},
+        {"ability button", static_cast<bool>(TapController::useAbility)},
+        {"score posting", static_cast<bool>(FinishHooks::postPointScore)},
+        {"purchase effect", static_cast<bool>(CharMesh::playBuyParticles)},
+        {"pop-up sound", static_cast<bool>(PopUpHooks::popUpSound)},
+        {"click sound", static_cast<bool>(PopUpHooks::clickSound)},
+        {"run look", static_cast<bool>(AnaliticsProxy::runLookSource)},
+        {"custom room", static_cast<bool>(ProfileHooks::setCustomRoom)},
+        {"lobby name", static_cast<bool>(ProfileHooks::lobbyUserName)},
+        {"level rewards", static_cast<bool>(ProfileHooks::grantLevelRewards)},
+        {"challenge save", static_cast<bool>(ProfileHooks::saveChallenges)},
+        {"server clock", static_cast<bool>(ProfileHooks::checkServerTime)},
+        {"video wait", static_cast<bool>(AdsHooks::timeLeft && AdsHooks::rewardTreshold && AdsHooks::addWaitLevel)},
+        {"challenge toasts", static_cast<bool>(ChallengeScreens::showChallengeToast)},
+        {"level pop-up snapshot", static_cast<bool>(ChallengeScreens::snapshotLevelSetting)},
+    };
+    for (const auto& [what, filled] : hooks) EXPECT_TRUE(filled) << what;
+}
+
 TEST_F(MenusSceneTest, ReleaseSnapsByTheLineOfTheScreenShape) {
     const float w = main->screenSize;
     ASSERT_GT(w, 0.0f);
@@ -399,6 +460,23 @@ TEST_F(MenusSceneTest, BottomStripTouchNeverDrags) {
     Drag({900, 20}, {100, 20}, 20);
     Frames(60);
     EXPECT_EQ(main->screenID(), 0);
+}
+
+TEST_F(MenusSceneTest, APurchaseReleasesTheCountersAndBurstsInTheCurrencysColour) {
+    BaseDownMenu* bar = main->baseMenu.get();
+    ASSERT_TRUE(main->charMesh && main->charMeshHolder);
+    const ShaderController* shaders = ShaderController::Instance();
+    ASSERT_NE(shaders, nullptr);
+    bar->freezeCoinTime = 5.0f;
+    const int before = main->charMeshHolder->childCount();
+    main->charMesh->BuyPlay(2);
+    EXPECT_LE(bar->freezeCoinTime, 0.0f) << "the counters head for the new wallet at once";
+    ASSERT_EQ(main->charMeshHolder->childCount(), before + 1);
+    auto* burst = main->charMeshHolder->GetChild(before)->GetComponent<engine::ParticleSystem>();
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->startColor, shaders->gemsColor);
+    Frames(200); // 3 s later the burst is gone
+    EXPECT_EQ(main->charMeshHolder->childCount(), before);
 }
 
 TEST_F(MenusSceneTest, CountersRollTowardTheWallet) {

@@ -13,6 +13,7 @@
 #include "game/menus/GUIController.h"
 #include "game/menus/KillingStatusPanel.h"
 #include "game/menus/KillingStatusText.h"
+#include "game/menus/LobbyMenu.h"
 #include "game/menus/ScoreCollectHolder.h"
 #include "game/menus/StartCountdown.h"
 #include "game/menus/StatFinPanel.h"
@@ -301,9 +302,21 @@ TEST_F(RaceScreenTest, LeaveQuestionByRaceKindAndItsOk) {
     Frames();
     Input::InjectKey(KeyCode::Escape, false);
     ASSERT_EQ(popUps->Count(), 1);
+    // OK leaves through the lobby screen's own leave; without that screen the leave ends there and the
+    // question stays.
+    popUps->openPopUps.back()->OkBtnPress();
+    Frames(2);
+    EXPECT_EQ(GameController::Instance()->gameState, GameController::GameState::GAME_PLAY);
+    ASSERT_EQ(popUps->Count(), 1);
+    GameObject* lobbyGo = GameObject::Create("Lobby");
+    lobbyGo->SetActive(false);
+    auto* lobby = lobbyGo->AddComponent<LobbyMenu>();
+    lobby->menuID = AbstractMenu::MenuListID::LOBBY;
+    AbstractMenu::RegisterMenu(lobby);
     popUps->openPopUps.back()->OkBtnPress();
     Frames(2);
     EXPECT_EQ(GameController::Instance()->gameState, GameController::GameState::GAME_MAIN_MENU);
+    EXPECT_EQ(popUps->Count(), 0);
 }
 
 TEST_F(RaceScreenTest, CountdownDigitsByTimeLeft) {

@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/web/NetworkReachability.h"
 #include "game/ads/AdsHooks.h"
 #include "game/missions/ChallangePanel.h"
 #include "game/missions/PopUpLevelSetting.h"
@@ -24,7 +25,7 @@ protected:
         player = PlayerInfo::Instance();
     }
     void TearDown() override {
-        AdsHooks::isNetworkReachable = nullptr;
+        engine::NetworkReachability::Override(std::nullopt);
         DailyTest::TearDown();
     }
     static PopUpController* Pops() { return PopUpController::Instance(); }
@@ -153,8 +154,8 @@ TEST_F(LevelPopUpsTest, TheSkipAreaShowsOneStateAtATime) {
     const std::vector<Case> cases = {
         {"completed", [&] { return Put(controller, 0, 1, 5, 5); }, [] {}, 2, "Skip"},
         {"no video skips", [&] { return Put(controller, 0, 1, 5, 0, false); }, [] {}, 1, "3"},
-        {"no network", [&] { return Put(controller, 0, 1, 5); },
-         [] { AdsHooks::isNetworkReachable = [] { return false; }; }, 2, "Skip"},
+        {"no network", [&] { return Put(controller, 0, 1, 5); }, [] { engine::NetworkReachability::Override(false); },
+         2, "Skip"},
         {"the wait runs", [&] { return Put(controller, 0, 1, 5); },
          [&] {
              controller->AddWaitLevel();
@@ -165,7 +166,7 @@ TEST_F(LevelPopUpsTest, TheSkipAreaShowsOneStateAtATime) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        AdsHooks::isNetworkReachable = nullptr;
+        engine::NetworkReachability::Override(std::nullopt);
         At(now + 4h);
         auto c = k.make();
         ChallangePanel* row = LoneRow(c);

@@ -1,6 +1,8 @@
 #include "ProfileFixture.h"
 
+#include "engine/services/Analytics.h"
 #include "engine/services/LocalNotifications.h"
+#include "game/foundation/AnaliticsProxy.h"
 #include "game/foundation/LocalizationController.h"
 #include "game/foundation/Utils.h"
 #include "game/profile/ItemUnlocks.h"
@@ -285,6 +287,25 @@ TEST_F(PlayerInfoTest, SavedWornPartsReplaceTheDefaults) {
     EXPECT_EQ(WornOf(p), (std::vector<std::pair<T, int>>{{T::HAT, kCap}}));
     EXPECT_TRUE(LoggedError("is in no slot (3)"));
     EXPECT_TRUE(LoggedError("repeats a worn slot"));
+}
+
+TEST_F(PlayerInfoTest, ARaceBeginsInTheAnalyticsWithTheWornPartsAndCharacter) {
+    StoreWorn({{2, kCap}, {1, kHairWild}, {8, kLegsJeans}}, 3);
+    PlayerInfo* p = StartRun();
+    p->currentCharacter = 2;
+    engine::Analytics::ClearRecorded();
+    AnaliticsProxy::StartRace(4);
+    auto events = engine::Analytics::Recorded();
+    ASSERT_EQ(events.size(), 1u);
+    const engine::Analytics::Parameters want{{"count", "c_4"},       {"head", "Cap"},       {"hair", "HairWild"},
+                                             {"body", std::nullopt}, {"legs", "LegsJeans"}, {"character", "c_2"}};
+    EXPECT_EQ(events[0].parameters, want) << "no body worn: \"body\" has no value";
+    Clean();
+    engine::Analytics::ClearRecorded();
+    AnaliticsProxy::StartRace(5);
+    events = engine::Analytics::Recorded();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].parameters.at("hair"), std::nullopt) << "the profile gone, nothing is worn";
 }
 
 TEST_F(PlayerInfoTest, SavedOpenedCharactersAreCheckedAgainstTheList) {

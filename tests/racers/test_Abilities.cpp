@@ -6,6 +6,7 @@
 #include "engine/core/Instantiate.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "game/race/Coin.h"
 #include "game/racers/abilities/AbilitySpawner.h"
 #include "game/racers/abilities/AbilitySpawnerPreDefine.h"
 #include "game/racers/abilities/Flying.h"
@@ -303,21 +304,17 @@ TEST_F(Abilities, AShieldedRacerSurvivesHitsButNotFalls) {
 
 TEST_F(Abilities, AMagnetPicksAPickUpOnceAndSendsCoinsAfterItsOwner) {
     CharAvatar* me = Rival("Me", {0, 0}, true);
-    std::vector<std::string> coins;
-    Magnet::followCoin = [&](engine::GameObject* touched, CharAvatar* owner) {
-        if (touched->name() != "Coin") return false;
-        coins.push_back(owner->photonLobbyData.userNameText);
-        return true;
-    };
     me->place = 1;
     const engine::Ref<Magnet> magnet(Use<Magnet>(me, "Magnet"));
     ASSERT_TRUE(magnet);
     AbilitySpawner* pick = PickUp(level, {1.5f, 1.0f, 0});
-    auto* coin = engine::GameObject::Create("Coin");
-    coin->AddComponent<engine::CircleCollider2D>()->SetIsTrigger(true);
-    coin->transform()->SetPosition({-1.5f, 0.5f, 0});
+    auto* coinGo = engine::GameObject::Create("Coin");
+    coinGo->AddComponent<engine::CircleCollider2D>()->SetIsTrigger(true);
+    coinGo->transform()->SetPosition({-1.5f, 0.5f, 0});
+    auto* coin = coinGo->AddComponent<Coin>();
     Frames(3);
-    EXPECT_EQ(coins, std::vector<std::string>{"Me"});
+    EXPECT_TRUE(coin->isFollowing) << "the coin in the magnet's reach follows its owner";
+    EXPECT_EQ(coin->coinFollow.followTo.get(), me);
     EXPECT_FALSE(pick->myCollider->enabled()) << "picked for the owner";
     RunFor(1.0f);
     EXPECT_TRUE(me->myAbility);
@@ -327,7 +324,6 @@ TEST_F(Abilities, AMagnetPicksAPickUpOnceAndSendsCoinsAfterItsOwner) {
     EXPECT_FALSE(me->myAbility) << "the same pick-up is not picked again";
     RunFor(2.5f);
     EXPECT_FALSE(magnet);
-    Magnet::followCoin = nullptr;
 }
 
 TEST_F(Abilities, ATrapCatchesTheNextRivalAndCreditsItsOwnerOnce) {

@@ -223,6 +223,22 @@ void Ability::Send(const char* method, engine::RpcTarget target, const engine::V
     if (AbilitySync* sync = abilitySync.get()) sync->Send(method, target, args, flush);
 }
 
+void Ability::SendStartAtOwner(engine::RpcTarget target, bool flush) {
+    CharAvatar* o = owner.get();
+    if (!o) {
+        Ability::DestroyMe();
+        return;
+    }
+    Send(AbilitySync::SYNC_START, target, {engine::Value(o->transform()->position())}, flush);
+}
+
+void Ability::AttachToOwner(engine::Vector3 shift) {
+    CharAvatar* o = owner.get();
+    if (!o) return;
+    transform()->SetPosition(o->transform()->position() + shift);
+    transform()->SetParent(o->transform(), true);
+}
+
 // ---------------------------------------------------------------- kills
 
 void Ability::SendKillStats(CharAvatar* avatar, int kills, int killWhoID, const std::string& usedAbilityName) {

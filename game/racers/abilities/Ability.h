@@ -89,6 +89,11 @@ public:
     float ScaleX() const;
     // Sends one of the ability's messages, or runs it here when the object is not networked.
     void Send(const char* method, engine::RpcTarget target, const engine::ValueList& args, bool flush);
+    // The start of an ability fired where its owner stands: "SyncStart" with the owner's position (to all,
+    // flushed, unless told otherwise). Without an owner the ability goes instead.
+    void SendStartAtOwner(engine::RpcTarget target = engine::RpcTarget::All, bool flush = true);
+    // Places the ability at its owner plus shift and makes it the owner's child, so it runs along.
+    void AttachToOwner(engine::Vector3 shift);
     // The x of the ability lies in the current level's player view (false without a level).
     bool InPlayerView() const;
 

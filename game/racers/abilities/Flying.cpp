@@ -49,8 +49,7 @@ void Flying::ReciveSyncStart(engine::Vector3 pos) {
         o->isFlying = true;
         o->MakeRunAnim();
     }
-    transform()->SetPosition(o->transform()->position() + engine::Vector3{0.0f, 0.3f, -0.15f});
-    transform()->SetParent(o->transform(), true);
+    AttachToOwner({0.0f, 0.3f, -0.15f});
     if (o->characterState == State::DIE) HideAbility();
 }
 

@@ -23,22 +23,12 @@ float GravityRay::EffectDuration() const {
     return p ? p->duration : 1.0f;
 }
 
-void GravityRay::MakeAction() {
-    CharAvatar* o = owner.get();
-    if (!o) {
-        Ability::DestroyMe();
-        return;
-    }
-    Send(AbilitySync::SYNC_START, engine::RpcTarget::All, {engine::Value(o->transform()->position())}, false);
-}
+void GravityRay::MakeAction() { SendStartAtOwner(engine::RpcTarget::All, false); }
 
 void GravityRay::ReciveSyncStart(engine::Vector3 pos) {
     Ability::ReciveSyncStart(pos);
+    AttachToOwner({});
     CharAvatar* o = owner.get();
-    if (o) {
-        transform()->SetPosition(o->transform()->position());
-        transform()->SetParent(o->transform(), true);
-    }
     if (IsOwnerLocal()) PlaySound(0);
     if (engine::ParticleSystem* p = ps.get()) p->Play();
     // Every client removes its own copy once the effect has played, not only the driving one.

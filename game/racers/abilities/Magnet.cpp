@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
+#include "game/race/Coin.h"
 #include "game/racers/CharAvatar.h"
 #include "game/racers/abilities/AbilitySync.h"
 #include "game/racers/abilities/AbilitySpawner.h"
@@ -19,14 +20,9 @@ void Magnet::Reflect(engine::ClassBuilder<engine::Component>& b) {
 }
 
 void Magnet::MakeAction() {
-    CharAvatar* o = owner.get();
-    if (!o) {
-        Ability::DestroyMe();
-        return;
-    }
     time = 0.0f;
     SetUniformScale(0.0f);
-    Send(AbilitySync::SYNC_START, engine::RpcTarget::All, {engine::Value(o->transform()->position())}, true);
+    SendStartAtOwner();
 }
 
 void Magnet::ReciveSyncStart(engine::Vector3 pos) {
@@ -38,11 +34,8 @@ void Magnet::ReciveSyncStart(engine::Vector3 pos) {
         PlaySound(1);
     }
     SetUniformScale(0.0f);
-    CharAvatar* o = owner.get();
-    if (!o) return;
-    transform()->SetPosition(o->transform()->position() + effectPosShift);
-    transform()->SetParent(o->transform(), true);
-    if (o->characterState == State::DIE) HideAbility();
+    AttachToOwner(effectPosShift);
+    if (const CharAvatar* o = owner.get(); o && o->characterState == State::DIE) HideAbility();
 }
 
 void Magnet::FixedUpdate() {
@@ -84,7 +77,10 @@ void Magnet::OnTriggerEnter2D(engine::Collider2D* other) {
     CharAvatar* o = owner.get();
     if (!o || o->characterState == State::DIE || !other) return;
     engine::GameObject* touched = other->gameObject();
-    if (followCoin && followCoin(touched, o)) return;
+    if (auto* coin = touched->GetComponent<Coin>()) {
+        coin->FollowToPlayer(o);
+        return;
+    }
     auto* spawner = touched->GetComponent<AbilitySpawner>();
     if (!spawner || !collectedSpawners.insert(spawner->GetInstanceID()).second) return;
     spawner->PickMe(o);

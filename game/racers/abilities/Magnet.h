@@ -2,7 +2,6 @@
 
 #include "game/racers/abilities/Ability.h"
 
-#include <functional>
 #include <set>
 
 class AbilitySpawner;
@@ -21,10 +20,6 @@ public:
     bool isSyncShoot = false;
     // Pick-ups this magnet has picked already (by object id, so the order never depends on addresses).
     std::set<uint64_t> collectedSpawners;
-
-    // The coins' side: sends a coin among the touched object's components after the racer; true when
-    // the object was a coin.
-    static inline std::function<bool(engine::GameObject* touched, CharAvatar* owner)> followCoin;
 
     void MakeAction() override;
     void DestroyMe() override;

@@ -51,14 +51,7 @@ void MeteorRain::OnEnable() {
 
 void MeteorRain::OnStart() { target = transform()->position() - engine::Vector3{warningDst, 0.0f, 0.0f}; }
 
-void MeteorRain::MakeAction() {
-    CharAvatar* o = owner.get();
-    if (!o) {
-        Ability::DestroyMe();
-        return;
-    }
-    Send(AbilitySync::SYNC_START, engine::RpcTarget::AllViaServer, {engine::Value(o->transform()->position())}, false);
-}
+void MeteorRain::MakeAction() { SendStartAtOwner(engine::RpcTarget::AllViaServer, false); }
 
 void MeteorRain::ReciveSyncStart(engine::Vector3 pos) {
     Ability::ReciveSyncStart(pos);

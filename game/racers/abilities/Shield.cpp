@@ -24,14 +24,9 @@ void Shield::Reflect(engine::ClassBuilder<engine::Component>& b) {
 }
 
 void Shield::MakeAction() {
-    CharAvatar* o = owner.get();
-    if (!o) {
-        Ability::DestroyMe();
-        return;
-    }
     time = 0.0f;
     SetUniformScale(0.0f);
-    Send(AbilitySync::SYNC_START, engine::RpcTarget::All, {engine::Value(o->transform()->position())}, true);
+    SendStartAtOwner();
 }
 
 void Shield::ReciveSyncStart(engine::Vector3 pos) {
@@ -44,11 +39,8 @@ void Shield::ReciveSyncStart(engine::Vector3 pos) {
         if (engine::AudioSource* loop = audioLoopFX.get()) startVolume = loop->volume;
     }
     SetUniformScale(0.0f);
-    CharAvatar* o = owner.get();
-    if (!o) return;
-    transform()->SetPosition(o->transform()->position() + effectPosShift);
-    transform()->SetParent(o->transform(), true);
-    if (o->characterState == State::DIE) HideAbility();
+    AttachToOwner(effectPosShift);
+    if (const CharAvatar* o = owner.get(); o && o->characterState == State::DIE) HideAbility();
 }
 
 void Shield::FixedUpdate() {

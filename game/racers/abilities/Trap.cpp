@@ -29,14 +29,7 @@ void Trap::SetColliderOn(bool on) {
 
 void Trap::OnStart() {}
 
-void Trap::MakeAction() {
-    CharAvatar* o = owner.get();
-    if (!o) {
-        Ability::DestroyMe();
-        return;
-    }
-    Send(AbilitySync::SYNC_START, engine::RpcTarget::All, {engine::Value(o->transform()->position())}, true);
-}
+void Trap::MakeAction() { SendStartAtOwner(); }
 
 void Trap::ReciveSyncStart(engine::Vector3 pos) {
     Ability::ReciveSyncStart(pos);

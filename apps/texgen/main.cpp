@@ -132,14 +132,14 @@ bool Sky(const fs::path& file, const std::string& mood) {
     if (mood == "Meadow") {
         for (int i = 0; i < 16; ++i) {
             const float size = d.Range(34.0f, 70.0f);
-            Cloud(c, d, {i * w / 16.0f + d.Range(-60, 60), d.Range(40.0f, 120.0f)}, size, Rgba(1, 1, 1, 0.82f),
+            Cloud(c, d, {i * w / 16.0f + d.Range(-60, 60), d.Range(30.0f, 100.0f)}, size, Rgba(1, 1, 1, 0.82f),
                   Rgba(0.86f, 0.91f, 0.98f, 0.7f));
         }
     } else if (mood == "Canyon") {
         c.Glow({w * 0.3f, 70.0f}, 90.0f, Rgba(1.0f, 0.93f, 0.7f, 0.75f));
         c.Ellipse({w * 0.3f, 70.0f}, {26.0f, 26.0f}, Rgba(1.0f, 0.98f, 0.88f, 1.0f), Rgba(1.0f, 0.9f, 0.6f, 1.0f));
         for (int i = 0; i < 26; ++i) { // long wisps lit by the low sun
-            const Vector2 at{i * w / 26.0f + d.Range(-50, 50), d.Range(30.0f, 150.0f)};
+            const Vector2 at{i * w / 26.0f + d.Range(-50, 50), d.Range(30.0f, 125.0f)};
             const float len = d.Range(90.0f, 220.0f), thick = d.Range(5.0f, 11.0f);
             c.Ellipse(at, {len, thick}, Rgba(1.0f, 0.86f, 0.74f, 0.7f), Rgba(1.0f, 0.7f, 0.55f, 0.0f));
             c.Ellipse({at.x + len * 0.3f, at.y - thick}, {len * 0.5f, thick * 0.6f}, Rgba(1.0f, 0.95f, 0.88f, 0.6f),

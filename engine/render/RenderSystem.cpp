@@ -150,38 +150,28 @@ namespace {
 // The sky material's panorama: a picture all round the horizon, hung from the top of the view with square
 // pixels. The view shows the camera's horizontal angle of it; "_Rotation" (degrees) turns it about the
 // vertical axis, so the clouds drift past while the far sky never moves with the camera.
-void AddSkyPanorama(const Camera& cam, DrawList& list, int width, int height) {
+void DrawSkyPanorama(const Camera& cam, RenderTarget& target) {
     const Material* sky = cam.skyMaterial.get();
-    const Texture2D* picture = sky ? sky->mainTexture.get() : nullptr;
-    if (!picture || picture->empty() || width <= 0 || height <= 0) return;
+    const std::shared_ptr<Texture2D> picture = sky ? sky->mainTexture : nullptr;
+    if (!picture || picture->empty() || target.width() <= 0 || target.height() <= 0) return;
     float across = 90.0f; // degrees in view
     if (!cam.orthographic) {
         const float half = std::tan(Mathf::Clamp(cam.fieldOfView, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
         across = 2.0f * std::atan(half * cam.aspect()) * Mathf::Rad2Deg;
     }
-    const float share = Mathf::Clamp(across / 360.0f, 1e-3f, 1.0f);
-    const float w = static_cast<float>(width);
-    const float bottom = w / (share * picture->width()) * picture->height();
+    Panorama p;
+    p.picture = picture;
+    p.share = Mathf::Clamp(across / 360.0f, 1e-3f, 1.0f);
+    p.height = static_cast<float>(target.width()) / (p.share * picture->width()) * picture->height();
     float turn = sky->GetFloat("_Rotation");
     if (!std::isfinite(turn)) turn = 0.0f;
-    float u0 = turn / 360.0f + sky->mainTextureOffset.x;
-    if (!std::isfinite(u0)) u0 = 0.0f;
-    u0 -= std::floor(u0);
+    p.u0 = turn / 360.0f + sky->mainTextureOffset.x;
+    if (!std::isfinite(p.u0)) p.u0 = 0.0f;
+    p.u0 -= std::floor(p.u0);
     Color tint = sky->GetColor("_Color");
     tint.a *= sky->GetFloat("_Alpha");
-    const Color32 c(tint);
-    list.SetTexture(picture);
-    auto quad = [&](float x0, float x1, float ua, float ub) {
-        const int a = list.AddVertex({x0, 0.0f, c, ua, 0.0f}), b = list.AddVertex({x1, 0.0f, c, ub, 0.0f});
-        const int d = list.AddVertex({x1, bottom, c, ub, 1.0f}), e = list.AddVertex({x0, bottom, c, ua, 1.0f});
-        list.AddTriangle(a, b, d);
-        list.AddTriangle(a, d, e);
-    };
-    // Past the picture's right end the view goes on from its left end.
-    const float end = std::min(1.0f, u0 + share), seam = w * (end - u0) / share;
-    quad(0.0f, seam, u0, end);
-    if (u0 + share > 1.0f) quad(seam, w, 0.0f, u0 + share - 1.0f);
-    list.SetTexture(nullptr);
+    p.tint = Color32(tint);
+    target.DrawPanorama(p);
 }
 
 } // namespace
@@ -200,8 +190,8 @@ void RenderSystem::DrawCamera(Camera& cam, RenderTarget& target) {
     case CameraClearFlags::Nothing:
         break;
     }
+    if (cam.clearFlags == CameraClearFlags::Skybox) DrawSkyPanorama(cam, target);
     list_.Clear();
-    if (cam.clearFlags == CameraClearFlags::Skybox) AddSkyPanorama(cam, list_, target.width(), target.height());
     const Matrix4x4 view = cam.worldToCameraMatrix();
     const Matrix4x4 projection = cam.projectionMatrix();
     const Matrix4x4 viewProjection = projection * view;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Mathf.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/Textures.h"
 
 #include <cmath>
 
@@ -31,6 +32,23 @@ std::shared_ptr<Texture2D> Material::GetTexture(std::string_view property) const
 
 bool Material::HasProperty(std::string_view property) const {
     return colors_.count(property) || floats_.count(property) || textures_.count(property);
+}
+
+bool Material::Turn(float& sin, float& cos) const {
+    auto s = floats_.find("_RotateSin"), c = floats_.find("_RotateCos");
+    if (s != floats_.end() && c != floats_.end()) {
+        const float len = std::sqrt(s->second * s->second + c->second * c->second);
+        if (!std::isfinite(len) || len < 1e-6f) return false;
+        sin = s->second / len;
+        cos = c->second / len;
+    } else if (auto r = floats_.find("_Rotation"); r != floats_.end() && std::isfinite(r->second)) {
+        const float radians = std::fmod(r->second, 360.0f) * Mathf::Deg2Rad;
+        sin = std::sin(radians);
+        cos = std::cos(radians);
+    } else {
+        return false;
+    }
+    return std::fabs(sin) > 1e-6f || cos < 1.0f - 1e-6f;
 }
 
 const std::shared_ptr<Material>& Material::Default() {
@@ -85,6 +103,11 @@ void FieldTraits<std::shared_ptr<Material>>::Load(std::shared_ptr<Material>& v, 
     auto m = std::make_shared<Material>();
     if (auto it = j.find("name"); it != j.end()) FieldTraits<std::string>::Load(m->name, *it, ctx);
     if (auto it = j.find("shader"); it != j.end()) FieldTraits<std::string>::Load(m->shader, *it, ctx);
+    if (auto it = j.find("mainTexture"); it != j.end()) {
+        ctx.fieldPath.push_back("mainTexture");
+        FieldTraits<std::shared_ptr<Texture2D>>::Load(m->mainTexture, *it, ctx);
+        ctx.fieldPath.pop_back();
+    }
     if (auto it = j.find("color"); it != j.end()) {
         Color c;
         ctx.fieldPath.push_back("color");

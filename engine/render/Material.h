@@ -20,6 +20,10 @@ class Texture2D;
 //   "_Alpha"      multiplies the opacity (1)
 //   "_Hue"        turns the hue by this fraction of the colour circle (0)
 //   "_Flash"      0..1, blends toward "_FlashColor" (white), for hits and pick-ups (0)
+//   "_Rotation"   degrees: turns the figure in its own plane about its object's origin; on a camera's sky
+//                 material it turns the sky's panorama about the vertical axis instead (0)
+//   "_RotateSin", "_RotateCos"  the same turn given by its sine and cosine (a swirl that spins)
+//   mainTexture   pictures meshes and trails; on a sky material, the panorama round the horizon
 // Other names (and the shader name) are kept for the game's own use.
 class Material {
 public:
@@ -46,6 +50,9 @@ public:
     }
     std::shared_ptr<Texture2D> GetTexture(std::string_view property) const;
     bool HasProperty(std::string_view property) const;
+    // The turn of the figure in its plane, from "_RotateSin"/"_RotateCos" when both are set, else from
+    // "_Rotation"; false when there is none (or it is not a number).
+    bool Turn(float& sin, float& cos) const;
 
     // One shared white material for renderers that have none.
     static const std::shared_ptr<Material>& Default();
@@ -76,7 +83,8 @@ struct ColorTransform {
 };
 
 // In data a material is written inline:
-//   {"shader": "Run", "color": "#FFAA00", "colors": {"_TintColor": [1, 1, 1, 0.5]}, "floats": {"_Hue": 0.25}}
+//   {"shader": "Run", "color": "#FFAA00", "colors": {"_TintColor": [1, 1, 1, 0.5]}, "floats": {"_Hue": 0.25},
+//    "mainTexture": "Textures/Portal/Swirl"}
 // Copies of an object share the material, as the template did; Renderer::material() makes a renderer's own.
 template <> struct FieldTraits<std::shared_ptr<Material>> {
     static void Load(std::shared_ptr<Material>& v, const Json& j, LoadContext& ctx);

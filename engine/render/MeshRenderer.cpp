@@ -13,7 +13,7 @@ void MeshRenderer::Reflect(ClassBuilder<Component>& b) { b.Field("mesh", &MeshRe
 
 Bounds MeshRenderer::bounds() const {
     if (!mesh) return Bounds(transform()->position(), Vector3::zero);
-    return WorldBounds(mesh->bounds, transform()->localToWorldMatrix());
+    return WorldBounds(mesh->bounds, drawMatrix());
 }
 
 void MeshRenderer::Draw(DrawContext& ctx) {
@@ -21,7 +21,7 @@ void MeshRenderer::Draw(DrawContext& ctx) {
     const Material& mat = drawMaterial();
     const Texture2D* tex = mesh->uv.size() == mesh->vertices.size() ? mat.mainTexture.get() : nullptr;
     ctx.Emit(mesh->vertices, mesh->colors, Color::white, mesh->uv, mesh->triangles(), mesh->outlineEdges(),
-             transform()->localToWorldMatrix(), ColorsFor(ctx), tex);
+             drawMatrix(), ColorsFor(ctx), tex);
 }
 
 } // namespace engine

@@ -124,6 +124,51 @@ void Rasterizer::ClearGradient(Color32 top, Color32 bottom) {
     }
 }
 
+namespace {
+
+// The panorama last drawn, scaled to the target it was drawn on: a sky changes only when it turns.
+struct ScaledPanorama {
+    std::weak_ptr<const Texture2D> source;
+    uint64_t version = 0;
+    Color32 tint;
+    Texture2D picture;
+};
+
+} // namespace
+
+void Rasterizer::DrawPanorama(const Panorama& p) {
+    const Texture2D* source = p.picture.get();
+    if (!source || source->empty() || target_.empty() || !(p.share > 0.0f) || !(p.height > 0.0f)) return;
+    const int w = target_.width();
+    const int rows = std::min(target_.height(), static_cast<int>(std::lround(p.height)));
+    const long wide = std::lround(w / p.share);
+    if (rows <= 0 || wide <= 0 || wide > Texture2D::kMaxSide) return;
+    static ScaledPanorama cache;
+    const int scaled = static_cast<int>(wide);
+    if (cache.source.lock() != p.picture || cache.version != source->version() || cache.tint != p.tint ||
+        cache.picture.width() != scaled || cache.picture.height() != rows) {
+        cache.source = p.picture;
+        cache.version = source->version();
+        cache.tint = p.tint;
+        cache.picture = source->ScaledCopy(scaled, rows);
+        if (p.tint != Color32(255, 255, 255, 255)) {
+            Color32* px = cache.picture.rows();
+            for (size_t i = 0, n = static_cast<size_t>(scaled) * rows; i < n; ++i)
+                px[i] = Color32(Mix(px[i].r, 0, p.tint.r), Mix(px[i].g, 0, p.tint.g), Mix(px[i].b, 0, p.tint.b),
+                                Mix(px[i].a, 0, p.tint.a));
+        }
+    }
+    const int start = static_cast<int>(std::floor(p.u0 * scaled)) % scaled;
+    for (int y = 0; y < rows; ++y) {
+        const Color32* from = cache.picture.rows() + static_cast<size_t>(y) * scaled;
+        Color32* to = target_.row(y);
+        for (int x = 0, k = start < 0 ? start + scaled : start; x < w; ++x, k = k + 1 == scaled ? 0 : k + 1) {
+            const Color32 c = from[k];
+            Blend(to[x], c.r, c.g, c.b, c.a);
+        }
+    }
+}
+
 void Rasterizer::Draw(const DrawList& list) {
     const size_t nv = list.vertices.size();
     for (const DrawCommand& cmd : list.commands) {

@@ -18,6 +18,8 @@ public:
     void Clear(Color32 color) override;
     // Ordered dithering keeps wide, soft gradients free of bands.
     void ClearGradient(Color32 top, Color32 bottom) override;
+    // Blends rows of a copy of the picture scaled to the target once, not a filtered sample a pixel.
+    void DrawPanorama(const Panorama& panorama) override;
     void Draw(const DrawList& list) override;
 
     void DrawTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const Texture2D* texture);

@@ -11,8 +11,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Texture2D.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -143,6 +145,37 @@ void RenderSystem::DrawScreen(RenderTarget& target) {
     }
 }
 
+namespace {
+
+// The sky material's panorama: a picture all round the horizon, hung from the top of the view with square
+// pixels. The view shows the camera's horizontal angle of it; "_Rotation" (degrees) turns it about the
+// vertical axis, so the clouds drift past while the far sky never moves with the camera.
+void DrawSkyPanorama(const Camera& cam, RenderTarget& target) {
+    const Material* sky = cam.skyMaterial.get();
+    const std::shared_ptr<Texture2D> picture = sky ? sky->mainTexture : nullptr;
+    if (!picture || picture->empty() || target.width() <= 0 || target.height() <= 0) return;
+    float across = 90.0f; // degrees in view
+    if (!cam.orthographic) {
+        const float half = std::tan(Mathf::Clamp(cam.fieldOfView, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
+        across = 2.0f * std::atan(half * cam.aspect()) * Mathf::Rad2Deg;
+    }
+    Panorama p;
+    p.picture = picture;
+    p.share = Mathf::Clamp(across / 360.0f, 1e-3f, 1.0f);
+    p.height = static_cast<float>(target.width()) / (p.share * picture->width()) * picture->height();
+    float turn = sky->GetFloat("_Rotation");
+    if (!std::isfinite(turn)) turn = 0.0f;
+    p.u0 = turn / 360.0f + sky->mainTextureOffset.x;
+    if (!std::isfinite(p.u0)) p.u0 = 0.0f;
+    p.u0 -= std::floor(p.u0);
+    Color tint = sky->GetColor("_Color");
+    tint.a *= sky->GetFloat("_Alpha");
+    p.tint = Color32(tint);
+    target.DrawPanorama(p);
+}
+
+} // namespace
+
 void RenderSystem::DrawCamera(Camera& cam, RenderTarget& target) {
     if (target.width() <= 0 || target.height() <= 0) return;
     ++stats_.cameras;
@@ -157,6 +190,8 @@ void RenderSystem::DrawCamera(Camera& cam, RenderTarget& target) {
     case CameraClearFlags::Nothing:
         break;
     }
+    if (cam.clearFlags == CameraClearFlags::Skybox) DrawSkyPanorama(cam, target);
+    list_.Clear();
     const Matrix4x4 view = cam.worldToCameraMatrix();
     const Matrix4x4 projection = cam.projectionMatrix();
     const Matrix4x4 viewProjection = projection * view;
@@ -179,7 +214,6 @@ void RenderSystem::DrawCamera(Camera& cam, RenderTarget& target) {
         return a.created < b.created;
     });
 
-    list_.Clear();
     DrawContext ctx(list_, view, projection, target.width(), target.height(), &cam);
     ctx.feather = feather_;
     current_ = &cam;

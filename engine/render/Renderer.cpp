@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/core/Reflect.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/RenderSystem.h"
@@ -44,6 +45,18 @@ int Renderer::sortingLayerValue() const {
         cachedLayerValue_ = SortingLayer::ValueOf(sortingLayerName);
     }
     return cachedLayerValue_;
+}
+
+Matrix4x4 Renderer::drawMatrix() const {
+    Matrix4x4 m = transform()->localToWorldMatrix();
+    float sin = 0.0f, cos = 1.0f;
+    if (!drawMaterial().Turn(sin, cos)) return m;
+    Matrix4x4 turn = Matrix4x4::identity;
+    turn(0, 0) = cos;
+    turn(0, 1) = -sin;
+    turn(1, 0) = sin;
+    turn(1, 1) = cos;
+    return m * turn;
 }
 
 Bounds Renderer::WorldBounds(const Bounds& local, const Matrix4x4& m) {

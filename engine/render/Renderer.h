@@ -35,6 +35,9 @@ public:
     const Material& drawMaterial() const { return sharedMaterial ? *sharedMaterial : *Material::Default(); }
 
     int sortingLayerValue() const;
+    // The object's local-to-world matrix after the material's turn in the figure's plane ("_Rotation",
+    // "_RotateSin"/"_RotateCos"): what shapes and meshes draw with.
+    Matrix4x4 drawMatrix() const;
 
     // World-space box around what the renderer draws.
     virtual Bounds bounds() const = 0;

@@ -53,7 +53,7 @@ Bounds ShapeRenderer::bounds() const {
         local.SetMinMax({r.xMin(), r.yMin(), 0}, {r.xMax(), r.yMax(), 0});
     }
     if (glowWidth > 0) local.Expand(Vector3(glowWidth * 2, glowWidth * 2, 0));
-    return WorldBounds(local, transform()->localToWorldMatrix());
+    return WorldBounds(local, drawMatrix());
 }
 
 const Geometry& ShapeRenderer::BuildGeometry(float ppu) {
@@ -111,7 +111,7 @@ const Geometry& ShapeRenderer::BuildGeometry(float ppu) {
 }
 
 void ShapeRenderer::Draw(DrawContext& ctx) {
-    const Matrix4x4 m = transform()->localToWorldMatrix();
+    const Matrix4x4 m = drawMatrix();
     const Vector3 scale = m.lossyScale();
     const float ppu = ctx.PixelsPerUnit(ctx.ViewDepth(m.GetPosition())) * std::max(scale.x, scale.y);
     ctx.Emit(BuildGeometry(ppu), m, ColorsFor(ctx));

@@ -4,6 +4,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Time.h"
 #include "engine/render/DrawContext.h"
+#include "engine/render/Texture2D.h"
 
 #include <algorithm>
 
@@ -69,6 +70,14 @@ void TrailRenderer::Draw(DrawContext& ctx) {
     if (pts.size() < 2 || time <= 0.0f) return;
     geometry_.Clear();
     const size_t n = pts.size();
+    // A picture is stretched once along the ribbon, from the object (u 0) to its oldest point (u 1).
+    const Texture2D* texture = drawMaterial().mainTexture.get();
+    if (texture && texture->empty()) texture = nullptr;
+    if (texture) {
+        along_.assign(n, 0.0f);
+        for (size_t i = n - 1; i > 0; --i)
+            along_[i - 1] = along_[i] + (pts[i].position - pts[i - 1].position).magnitude();
+    }
     for (size_t i = 0; i < n; ++i) {
         float age = Mathf::Clamp01(static_cast<float>((now - pts[i].laid) / time));
         float width = Mathf::LerpUnclamped(startWidth, endWidth, age) * 0.5f;
@@ -79,6 +88,11 @@ void TrailRenderer::Draw(DrawContext& ctx) {
         Vector3 side{-d.y * width, d.x * width, 0};
         geometry_.Add(pts[i].position + side, c);
         geometry_.Add(pts[i].position - side, c);
+        if (texture) {
+            const float u = along_[0] > 1e-6f ? along_[i] / along_[0] : 0.0f;
+            geometry_.uvs.push_back({u, 0.0f});
+            geometry_.uvs.push_back({u, 1.0f});
+        }
     }
     for (size_t i = 0; i + 1 < n; ++i) {
         int l0 = static_cast<int>(2 * i), r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
@@ -87,7 +101,7 @@ void TrailRenderer::Draw(DrawContext& ctx) {
         geometry_.Triangle(l0, r1, l1);
         geometry_.Smooth(l0, l1, r1);
     }
-    ctx.Emit(geometry_, Matrix4x4::identity, ColorsFor(ctx));
+    ctx.Emit(geometry_, Matrix4x4::identity, ColorsFor(ctx), texture);
 }
 
 } // namespace engine

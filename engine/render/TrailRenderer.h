@@ -10,7 +10,8 @@ namespace engine {
 // A ribbon left behind by a moving object: a point is laid whenever the object has moved
 // `minVertexDistance` since the last one, and each point fades out `time` seconds (scaled) after it
 // was laid. Width and colour run from `startWidth`/`startColor` at the object to the end values at the
-// oldest point. The ribbon lies in the XY plane.
+// oldest point. The ribbon lies in the XY plane. The material's main texture, when it has one, is stretched
+// along the ribbon (u from the object to the oldest point, v across) and tinted by those colours.
 class TrailRenderer : public Renderer {
     ENGINE_CLASS(TrailRenderer, Renderer)
 
@@ -44,6 +45,7 @@ private:
     Vector3 lastLaid_;
     bool hasLaid_ = false;
     Geometry geometry_;
+    std::vector<float> along_; // distance of each point from the head, for the texture
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
+#include "engine/render/Textures.h"
 #include "engine/render/TrailRenderer.h"
 
 #include <cmath>
@@ -11,7 +12,9 @@
 ENGINE_REGISTER(ChangeTail);
 
 void ChangeTail::Reflect(engine::ClassBuilder<engine::Component>& b) {
-    b.Field("trail", &ChangeTail::trail).Field("frameRate", &ChangeTail::frameRate);
+    b.Field("trail", &ChangeTail::trail)
+        .Field("textureSheet", &ChangeTail::textureSheet)
+        .Field("frameRate", &ChangeTail::frameRate);
 }
 
 int ChangeTail::FrameAt(float time, int frameRate, int frames) {

@@ -7,6 +7,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/Screen.h"
 #include "engine/render/ShapeRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TrailRenderer.h"
 #include "game/multiplayer/PhotonController.h"
 #include "game/race/AnimTrigger.h"
 #include "game/race/BackEnvPool.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -275,6 +278,45 @@ TEST_F(SceneryTest, TheTrailFlipbookRunsThroughItsSheetTwiceASecond) {
     } cases[] = {{0.0f, 0}, {0.04f, 0}, {0.25f, 6}, {0.49f, 11}, {0.5f, 0}, {0.99f, 11}, {1.0f, 0}, {7.3f, 7}};
     for (const Case& c : cases) EXPECT_EQ(ChangeTail::FrameAt(c.time, 24, 12), c.frame) << c.time;
     EXPECT_EQ(ChangeTail::FrameAt(0.5f, 24, 0), -1); // an empty sheet shows nothing
+}
+
+// The trail draws the frame of the sheet its flipbook is at, frame after frame, with the sheet from data.
+TEST_F(SceneryTest, TheTrailDrawsTheFlipbooksCurrentFrame) {
+    Json sheet = Json::array();
+    for (int i = 0; i < 12; ++i)
+        sheet.push_back("Textures/Trail/Spark" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    engine::GameObject* t = Template(
+        {{"name", "Streak"},
+         {"components",
+          {{{"type", "TrailRenderer"}}, {{"type", "ChangeTail"}, {"textureSheet", sheet}, {"frameRate", 24}}}}});
+    engine::GameObject* go = engine::Instantiate(t);
+    auto* tail = go->GetComponent<ChangeTail>();
+    auto* ribbon = go->GetComponent<engine::TrailRenderer>();
+    ASSERT_EQ(tail->textureSheet.size(), 12u);
+    for (const auto& frame : tail->textureSheet) ASSERT_TRUE(frame && !frame->empty());
+    std::set<const engine::Texture2D*> shown;
+    for (int i = 0; i < 60; ++i) {
+        Frames();
+        const int frame = ChangeTail::FrameAt(tail->time, tail->frameRate, 12);
+        ASSERT_EQ(ribbon->drawMaterial().mainTexture, tail->textureSheet[static_cast<size_t>(frame)]) << tail->time;
+        shown.insert(ribbon->drawMaterial().mainTexture.get());
+    }
+    EXPECT_EQ(shown.size(), 12u) << "a second runs through every frame";
+    EXPECT_FALSE(t->GetComponent<engine::TrailRenderer>()->drawMaterial().mainTexture)
+        << "the copy's trail has its own material; the template keeps none";
+    // Every trail of the abilities runs the flipbook.
+    for (const char* name :
+         {"Abilities/AbilitiesHolder/SpeedUp", "Abilities/AbilitiesHolder/SoulBall", "Abilities/AbilityPickTrail",
+          "Abilities/SoulEnemyPickTrail", "Abilities/Meteor", "Abilities/MeteorSmall"}) {
+        engine::GameObject* holder = engine::Resources::Load(name);
+        ASSERT_NE(holder, nullptr) << name;
+        for (auto* trail : holder->GetComponentsInChildren<engine::TrailRenderer>(true)) {
+            auto* book = trail->GetComponent<ChangeTail>();
+            ASSERT_NE(book, nullptr) << name;
+            EXPECT_EQ(book->textureSheet.size(), 12u) << name;
+            EXPECT_TRUE(trail->drawMaterial().mainTexture) << name;
+        }
+    }
 }
 
 TEST_F(SceneryTest, PortalAndSkyTurnAndAreSetBackWhenDestroyed) {

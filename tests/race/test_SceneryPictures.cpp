@@ -1,5 +1,6 @@
 #include "tests/race/LevelFixture.h"
 
+#include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Screen.h"
 #include "engine/render/ScreenCapture.h"
@@ -8,7 +9,12 @@
 #include "game/race/BackGroundBuilder.h"
 #include "game/race/ColliderFixBound.h"
 #include "game/race/TutorArea.h"
+#include "game/race/Portal.h"
+#include "game/race/SkyBoxMove.h"
 #include "game/race/VerticalBlock.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "tests/support/ReferenceImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,6 +115,63 @@ TEST_F(SceneryPicturesTest, EachLevelsStretchWithDecorationsOverTheFarBackground
         Shoot(std::string("scenery_") + name + ".png");
         EXPECT_EQ(engine::Log::Count(""), 0) << (engine::Log::Entries().empty() ? "" : engine::Log::Entries()[0].text);
     }
+}
+
+// Pixels that changed between two pictures of the same framing, within a box (rows from the bottom).
+static int Changed(const engine::Texture2D& a, const engine::Texture2D& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const engine::Color32 p = a.GetPixel32(x, y), q = b.GetPixel32(x, y);
+            n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 24;
+        }
+    return n;
+}
+
+// The start portal's swirl spins with the game clock, and the sky's panorama turns as the own racer runs;
+// both checked against their approved pictures (RUNNER_UPDATE_REFERENCE=1 writes new ones).
+TEST_F(SceneryPicturesTest, ThePortalSwirlsAndTheSkyTurnsWithTheRun) {
+    engine::Random::InitState(engine::Random::kTestSeed); // the far tiles are each phone's own draw
+    Level* level = RaceLevel(0);
+    ASSERT_NE(level, nullptr);
+    GameController::Instance()->SetLevel(level);
+    MainCamera* camera = GameController::Instance()->mainCamera.get();
+    camera->SetEnabled(false); // framed by hand
+    auto* portal = engine::World::Get().FindObjectOfType<Portal>();
+    ASSERT_NE(portal, nullptr);
+    const engine::Vector3 at = portal->transform()->position();
+    camera->transform()->SetPosition({at.x + 2.5f, at.y + 0.6f, -9.0f});
+    Frames();
+    const engine::Texture2D still = engine::ScreenCapture::CaptureScreenshotAsTexture();
+    RunFor(0.5f);
+    const engine::Texture2D turned = engine::ScreenCapture::CaptureScreenshotAsTexture();
+    EXPECT_GT(Changed(still, turned, 280, 250, 480, 600), 2000) << "the swirl turned";
+    EXPECT_LT(Changed(still, turned, 760, 0, 1280, 250), 50) << "the road stood still";
+    testsupport::ExpectMatchesReference(turned, "tests/race/reference/scenery_portal.png", "scenery_portal.png");
+
+    // The sky at the start, then with the own racer 300 units on: turned 30 degrees. The road stays as it
+    // is laid (the level's own view would follow the racer).
+    level->SetEnabled(false);
+    level->playerViewRect = {-1000, -1000, 2000, 2000};
+    CharAvatar* me = Runner("Me", {0, 0}, true);
+    const float x = 38.0f;
+    camera->transform()->SetPosition({x, camera->GetCameraRailY(x) + 3.2f, -14.4f});
+    Frames();
+    auto* sky = level->GetComponentInChildren<SkyBoxMove>();
+    ASSERT_NE(sky, nullptr);
+    ASSERT_TRUE(sky->defaultSkyBox && sky->defaultSkyBox->mainTexture) << "the level's sky has its panorama";
+    const engine::Texture2D start = engine::ScreenCapture::CaptureScreenshotAsTexture();
+    me->transform()->SetPosition({300, 0, 0});
+    Frames();
+    EXPECT_FLOAT_EQ(sky->rotation, 30.0f);
+    const engine::Texture2D far = engine::ScreenCapture::CaptureScreenshotAsTexture();
+    EXPECT_GT(Changed(start, far, 0, 520, 1280, 720), 5000) << "the clouds moved";
+    EXPECT_LT(Changed(start, far, 0, 0, 1280, 200), 50) << "the road did not";
+    testsupport::ExpectMatchesReference(far, "tests/race/reference/scenery_sky_turned.png", "scenery_sky_turned.png");
+    // Back in the menus the race camera shows a plain sky.
+    engine::Object::Destroy(level->gameObject());
+    Frames();
+    EXPECT_FALSE(camera->GetComponent<engine::Camera>()->skyMaterial);
 }
 
 // What the level generator wrote: walls on their layer with their curve, the slope fix on every slope,

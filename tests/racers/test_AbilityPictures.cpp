@@ -2,12 +2,14 @@
 // build folder (tests/racers/reference holds the ones checked in).
 
 #include "tests/racers/AbilitiesFixture.h"
+#include "tests/support/ReferenceImage.h"
 
 #include "engine/core/Instantiate.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Screen.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -145,6 +147,48 @@ TEST_F(AbilityPictures, EachAbilityInActionOnTheRoad) {
             }
         EXPECT_GT(differ, 60) << shots[i].file;
     }
+}
+
+// A racer running on the speed-up leaves its flipbook trail behind it; checked against the approved picture
+// (RUNNER_UPDATE_REFERENCE=1 writes a new one).
+TEST_F(AbilityPictures, ASpeedingRacerLeavesItsTrail) {
+    engine::Screen::SetResolution(960, 540);
+    PseodoRandom::SetSeed({3, 1, 4, 1, 5, 9, 2});
+    MainCamera* camera = MakeCamera();
+    engine::Object::DestroyImmediate(level->gameObject());
+    level = LoadLevel(0);
+    ASSERT_NE(level, nullptr);
+    GameController::Instance()->SetLevel(level);
+    Frames();
+    level->roadGenerator->RoadBuild({-30, -10, 90, 20});
+    Frames();
+    camera->SetEnabled(false);
+    level->SetEnabled(false);
+    level->playerViewRect = {-1000, -1000, 2000, 2000};
+    CharAvatar* me = Figure("Me", 6.0f, true, engine::Color(0.2f, 0.6f, 1.0f));
+    Frames(3);
+    me->BeginRunAction(); // out of the portal and running, in its own look
+    me->immortalPeriod = 0.0f;
+    Frames(2);
+    Home();
+    Ability* boost = Give(me, "Speed Up");
+    ASSERT_NE(boost, nullptr);
+    boost->MakeAction();
+    // The test runs the racer along the road at the boosted pace.
+    for (int i = 0; i < 40; ++i) {
+        const float x = 6.0f + 8.25f * static_cast<float>(i) / 60.0f;
+        me->transform()->SetPosition({x, camera->GetCameraRailY(x), 0});
+        Frames();
+    }
+    auto* trail = boost->GetComponentInChildren<engine::TrailRenderer>();
+    ASSERT_NE(trail, nullptr);
+    EXPECT_GT(trail->positionCount(), 10);
+    ASSERT_TRUE(trail->drawMaterial().mainTexture);
+    const float x = me->transform()->position().x;
+    camera->transform()->SetPosition({x - 1.0f, camera->GetCameraRailY(x) + 1.2f, -7.0f});
+    testsupport::ExpectMatchesReference(engine::ScreenCapture::CaptureScreenshotAsTexture(),
+                                        "tests/racers/reference/ability_speed_up_trail.png",
+                                        "ability_speed_up_trail.png");
 }
 
 // The ten icons of the ability button and the kill feed, each on a dark button as the race menu shows it.

@@ -82,9 +82,8 @@ public:
     void Frame() {
         engine::World::Get().Frame(kFrame);
         ++frames_;
-        const Clock::time_point due =
-            base_ + std::chrono::duration_cast<Clock::duration>(
-                        std::chrono::duration<double>(wallFrame_ * static_cast<double>(frames_)));
+        const Clock::time_point due = base_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                                  wallFrame_ * static_cast<double>(frames_)));
         const Clock::time_point now = Clock::now();
         if (now < due)
             std::this_thread::sleep_until(due);
@@ -160,7 +159,8 @@ nlohmann::json Places(PhotonController* photon) {
     std::vector<const CharAvatar*> racers;
     photon->ForEachRacer([&](const CharAvatar* r) { racers.push_back(r); });
     std::stable_sort(racers.begin(), racers.end(), [](const CharAvatar* a, const CharAvatar* b) {
-        const int pa = a->finishPlace > 0 ? a->finishPlace : 1 << 30, pb = b->finishPlace > 0 ? b->finishPlace : 1 << 30;
+        const int pa = a->finishPlace > 0 ? a->finishPlace : 1 << 30,
+                  pb = b->finishPlace > 0 ? b->finishPlace : 1 << 30;
         return pa < pb;
     });
     nlohmann::json out = nlohmann::json::array();
@@ -178,8 +178,9 @@ nlohmann::json Places(PhotonController* photon) {
 }
 
 nlohmann::json ProgressJson(const OnlineClient::Progress& p) {
-    return {{"souls", p.souls}, {"gems", p.gems},           {"trophy", p.trophy}, {"level", p.level},
-            {"stars", p.stars}, {"spendsouls", p.spendsouls}, {"race", p.race}};
+    return {{"souls", p.souls}, {"gems", p.gems},   {"trophy", p.trophy},
+            {"level", p.level}, {"stars", p.stars}, {"spendsouls", p.spendsouls},
+            {"race", p.race}};
 }
 
 } // namespace
@@ -208,7 +209,8 @@ int OnlineClient::Run(const Options& o) {
         engine::Settings::Set("net.loss_percent", o.lossPercent);
         engine::Settings::Set("net.loss_seed", engine::WrapAdd(static_cast<int>(o.seed), o.index + 1));
     }
-    engine::NetClient::Main().SetSendRate(static_cast<int>(std::lround(engine::NetClient::Main().SendRate() * o.speed)));
+    engine::NetClient::Main().SetSendRate(
+        static_cast<int>(std::lround(engine::NetClient::Main().SendRate() * o.speed)));
     engine::Random::InitState(o.seed * 2654435761u + static_cast<uint32_t>(o.index));
     engine::Screen::SetResolution(1280, 720);
 
@@ -275,7 +277,8 @@ int OnlineClient::Run(const Options& o) {
         // The master presses PLAY NOW once everybody is in; the others wait for the start.
         if (saidRoom && !pressed && net.IsMasterClient() && net.CurrentRoom() &&
             net.CurrentRoom()->PlayerCount() >= o.players) {
-            if (auto* lobby = dynamic_cast<LobbyMenu*>(AbstractMenu::GetMenu(Id::LOBBY)); lobby && lobby->forcePlayBtn) {
+            if (auto* lobby = dynamic_cast<LobbyMenu*>(AbstractMenu::GetMenu(Id::LOBBY));
+                lobby && lobby->forcePlayBtn) {
                 lobby->forcePlayBtn->Press();
                 pressed = true;
             }
@@ -345,8 +348,17 @@ int OnlineClient::Run(const Options& o) {
         result["fp"] = fp;
         report("");
         // On the finish panel until the parent says every client has its result.
+        // Meanwhile a player who leaves the room is told ("gone"), and the roster as it is at the leave goes
+        // with it ("final"): a leaver's bot copy comes only once the server has seen it go.
         const Clock::time_point over = Clock::now();
-        while (!Asked("leave") && Since(over) < 30.0) pacer.Frame();
+        int players = net.CurrentRoom() ? net.CurrentRoom()->PlayerCount() : 0;
+        while (!Asked("leave") && Since(over) < 40.0) {
+            pacer.Frame();
+            const int now = net.CurrentRoom() ? net.CurrentRoom()->PlayerCount() : 0;
+            if (now < players) Say("gone");
+            players = now;
+        }
+        Say("final " + Places(photon).dump());
         // The player's press on the finish panel: the end screen over the main menu.
         if (auto* menu = dynamic_cast<GameMenu*>(AbstractMenu::GetMenu(Id::GAME))) menu->ToFinishMenu();
         const Clock::time_point left = Clock::now();
@@ -360,7 +372,9 @@ int OnlineClient::Run(const Options& o) {
     // The lost connection: the main menu must say so, and nothing saved may be gone.
     Say("menu");
     const Clock::time_point back = Clock::now();
-    auto popUp = [] { return PopUpController::Instance() && PopUpController::Instance()->IsPopUpActive("Disconnected"); };
+    auto popUp = [] {
+        return PopUpController::Instance() && PopUpController::Instance()->IsPopUpActive("Disconnected");
+    };
     while (!popUp() && Since(back) < 15.0) pacer.Frame();
     result["main_menu"] = game->gameState == State::GAME_MAIN_MENU;
     result["popup"] = popUp();

@@ -17,17 +17,17 @@
 class OnlineClient {
 public:
     struct Options {
-        int index = 0;        // 0 is the first to join: the room's master
-        int players = 1;      // the master starts once this many have joined
-        int roomSize = 8;     // bots fill the rest
-        int level = 0;        // the level the master publishes
-        uint16_t port = 0;    // the room server on 127.0.0.1
-        int httpPort = -1;    // its HTTP side (the reachability probe)
-        uint32_t seed = 1;    // the client's chance, so the master's race seeds repeat
+        int index = 0;     // 0 is the first to join: the room's master
+        int players = 1;   // the master starts once this many have joined
+        int roomSize = 8;  // bots fill the rest
+        int level = 0;     // the level the master publishes
+        uint16_t port = 0; // the room server on 127.0.0.1
+        int httpPort = -1; // its HTTP side (the reachability probe)
+        uint32_t seed = 1; // the client's chance, so the master's race seeds repeat
         double lossPercent = 0.0;
-        std::string dataDir;  // the client's own store
+        std::string dataDir;       // the client's own store
         double maxSeconds = 180.0; // wall-clock bound of the whole client
-        double speed = 1.0;   // the race's frames this many times the phone's rate; the state streams keep pace
+        double speed = 1.0;        // the race's frames this many times the phone's rate; the state streams keep pace
         bool verbose = false;
     };
 

@@ -146,8 +146,11 @@ std::string DefaultServer(const std::string& self) {
 struct Client {
     Child child;
     json result; // null until its report came
+    json final;  // the roster as it was when it left the finish panel
+    bool sawLeaver = false;
     bool killed = false;
-    bool ready = false, inRoom = false, master = false, started = false, booked = false, left = false, endScreen = false;
+    bool ready = false, inRoom = false, master = false, started = false, booked = false, left = false,
+         endScreen = false;
     int bookedPlace = 0, runningAtBooking = 0;
     int runSeconds = 0;
 };
@@ -185,8 +188,8 @@ OnlineRace::Result OnlineRace::Run(const Options& o) {
     // The server, on a free port; it says where once it listens.
     Child server;
     const std::string serverPath = o.roomserver.empty() ? DefaultServer(o.self) : o.roomserver;
-    if (!server.Start({serverPath, "--bind", "127.0.0.1", "--port", "0", "--http-bind", "127.0.0.1", "--http-port",
-                       "0", "--max-per-address", "0", "--quiet"},
+    if (!server.Start({serverPath, "--bind", "127.0.0.1", "--port", "0", "--http-bind", "127.0.0.1", "--http-port", "0",
+                       "--max-per-address", "0", "--quiet"},
                       !o.verbose)) {
         r.error = "the room server " + serverPath + " did not start";
         return r;
@@ -205,24 +208,15 @@ OnlineRace::Result OnlineRace::Run(const Options& o) {
         auto c = std::make_unique<Client>();
         const std::filesystem::path data = folder / ("client" + std::to_string(index + 1));
         std::filesystem::create_directories(data);
-        std::vector<std::string> args = {o.self,
-                                         "--client",
-                                         "--index",
-                                         std::to_string(index),
-                                         "--players",
-                                         std::to_string(o.clients),
-                                         "--level",
-                                         std::to_string(o.level),
-                                         "--port",
-                                         std::to_string(udp),
-                                         "--http-port",
-                                         std::to_string(http),
-                                         "--seed",
-                                         std::to_string(o.seed),
-                                         "--data",
-                                         data.string(),
-                                         "--max-seconds",
-                                         engine::FormatInt(static_cast<int64_t>(o.maxSeconds))};
+        std::vector<std::string> args = {o.self,          "--client",
+                                         "--index",       std::to_string(index),
+                                         "--players",     std::to_string(o.clients),
+                                         "--level",       std::to_string(o.level),
+                                         "--port",        std::to_string(udp),
+                                         "--http-port",   std::to_string(http),
+                                         "--seed",        std::to_string(o.seed),
+                                         "--data",        data.string(),
+                                         "--max-seconds", engine::FormatInt(static_cast<int64_t>(o.maxSeconds))};
         if (o.lossPercent > 0) {
             args.push_back("--loss");
             args.push_back(Fixed(o.lossPercent, 3));
@@ -243,6 +237,7 @@ OnlineRace::Result OnlineRace::Run(const Options& o) {
     // Reads each client's new lines and acts on them.
     std::vector<size_t> seen;
     bool serverKilled = false, leaveSent = false;
+    double allResultsAt = -1.0;
     int killedIndex = -1;
     auto handle = [&] {
         seen.resize(clients.size(), 0);
@@ -278,6 +273,10 @@ OnlineRace::Result OnlineRace::Run(const Options& o) {
                         c.killed = true;
                         c.child.Kill();
                     }
+                } else if (w[0] == "gone") {
+                    c.sawLeaver = true;
+                } else if (w[0] == "final") {
+                    c.final = json::parse(line.substr(6), nullptr, false);
                 } else if (w[0] == "left") {
                     c.left = true;
                     c.endScreen = w.size() > 1 && w[1] == "1";
@@ -317,9 +316,14 @@ OnlineRace::Result OnlineRace::Run(const Options& o) {
         PollChildren(children(), 100);
         handle();
         // Everybody leaves the finish panel once every client still there has its result.
+        // A client killed on its finish must have been seen to go by the others first (bounded).
         bool all = true;
         for (auto& c : clients) all = all && (c->killed || c->child.fd < 0 || c->result.is_object());
-        if (all && !leaveSent) {
+        if (all && allResultsAt < 0) allResultsAt = Since(start);
+        bool seen = true;
+        if (killedIndex >= 0)
+            for (auto& c : clients) seen = seen && (c->killed || c->child.fd < 0 || c->sawLeaver);
+        if (all && (seen || Since(start) - allResultsAt > 20.0) && !leaveSent) {
             leaveSent = true;
             for (auto& c : clients) c->child.Write("leave");
         }
@@ -331,7 +335,8 @@ OnlineRace::Result OnlineRace::Run(const Options& o) {
     handle();
     r.wallSeconds = Since(start);
     if (!r.error.empty()) return r;
-    if (Since(start) >= o.maxSeconds) Add(r, "in time", false, "the run passed its bound of " + Fixed(o.maxSeconds, 0) + " s");
+    if (Since(start) >= o.maxSeconds)
+        Add(r, "in time", false, "the run passed its bound of " + Fixed(o.maxSeconds, 0) + " s");
 
     if (!o.dump.empty()) {
         json all = json::array();
@@ -360,7 +365,8 @@ OnlineRace::Result OnlineRace::Run(const Options& o) {
         const std::string error = c.result.is_object() ? c.result.value("error", "no report") : "no report";
         Add(r, "client " + std::to_string(i + 1) + " reported", error.empty(), error.empty() ? "" : error);
         if (error.empty()) racing.push_back(&c.result);
-        r.raceWallSeconds = std::max(r.raceWallSeconds, c.result.is_object() ? c.result.value("race_wall_seconds", 0.0) : 0.0);
+        r.raceWallSeconds =
+            std::max(r.raceWallSeconds, c.result.is_object() ? c.result.value("race_wall_seconds", 0.0) : 0.0);
     }
     if (racing.size() < 2) {
         Add(r, "clients to compare", false, std::to_string(racing.size()) + " reported");
@@ -418,7 +424,7 @@ OnlineRace::Result OnlineRace::Run(const Options& o) {
             for (const json& s : (*c)["samples"])
                 if (s[4].get<int>() == 1)
                     owned[{s[0].get<long long>(), s[1].get<int>()}] = {s[2].get<double>(), s[3].get<double>(),
-                                                                        s[5].get<int>() == 1};
+                                                                       s[5].get<int>() == 1};
         auto steady = [&](long long tick, int id) {
             for (long long t = tick - 2; t <= tick; ++t) {
                 auto it = owned.find({t, id});
@@ -461,7 +467,8 @@ OnlineRace::Result OnlineRace::Run(const Options& o) {
             complete = complete && (*c)["fp"].size() == places.size();
         }
         std::string order;
-        for (const auto& [name, place] : NamedPlaces(first["places"])) order += std::to_string(place) + "." + name + " ";
+        for (const auto& [name, place] : NamedPlaces(first["places"]))
+            order += std::to_string(place) + "." + name + " ";
         Add(r, "same finish order", samePlaces && complete, order);
         Add(r, "same \"fp\"", sameFp && complete, first.value("fp", json::array()).dump());
         if (!o.killClient) {
@@ -482,9 +489,11 @@ OnlineRace::Result OnlineRace::Run(const Options& o) {
             const Client& k = *clients[static_cast<size_t>(killedIndex)];
             const std::string name = "Player" + std::to_string(killedIndex + 1);
             bool replaced = true;
-            for (const json* c : racing) {
+            for (size_t i = 0; i < clients.size(); ++i) {
+                const Client& c = *clients[i];
+                if (c.killed || !c.result.is_object()) continue;
                 bool found = false;
-                for (const json& p : (*c)["places"])
+                for (const json& p : c.final.is_array() ? c.final : json::array())
                     found = found || (p.value("name", "") == name && p.value("bot", false) &&
                                       p.value("place", 0) == k.bookedPlace && p.value("booked", false));
                 replaced = replaced && found;
@@ -544,7 +553,9 @@ json OnlineRace::Json(const Result& r) {
 
 void OnlineRace::PrintText(const Result& r) {
     std::printf("online race of %zu clients: %s\n", r.clients.size(),
-                !r.error.empty() ? ("FAILED: " + r.error).c_str() : r.agree ? "the clients agree" : "THE CLIENTS DISAGREE");
+                !r.error.empty() ? ("FAILED: " + r.error).c_str()
+                : r.agree        ? "the clients agree"
+                                 : "THE CLIENTS DISAGREE");
     std::printf("  race %.1f s on the wall clock (the whole run %.1f s)\n", r.raceWallSeconds, r.wallSeconds);
     for (const Check& c : r.checks)
         std::printf("  %s %s%s%s\n", c.ok ? "ok  " : "FAIL", c.name.c_str(), c.detail.empty() ? "" : ": ",

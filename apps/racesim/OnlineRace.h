@@ -8,9 +8,9 @@
 // An online race across processes: a room server on loopback (a free port), N client processes of the
 // whole game (OnlineClient), each with its own racer in the same room and bots filling it, and the
 // comparison of what each of them saw: the same road and road devices, remote racers near where their
-// owners had them along the road at the same network time, the same "fp" and finish order. It can kill a client once its
-// racer has finished (the others must show its bot copy on its place) or the server mid-race (every
-// client must be back on the main menu with "Disconnected", its saved progress whole).
+// owners had them along the road at the same network time, the same "fp" and finish order. It can kill a client once
+// its racer has finished (the others must show its bot copy on its place) or the server mid-race (every client must be
+// back on the main menu with "Disconnected", its saved progress whole).
 class OnlineRace {
 public:
     struct Options {
@@ -40,7 +40,7 @@ public:
         double wallSeconds = 0.0;     // the whole run, server start to the last client's end
         double maxDistance = 0.0;     // the farthest a remote racer was from its owner along the road
         int samplesCompared = 0;
-        std::string error; // why the run could not be judged at all
+        std::string error;                                // why the run could not be judged at all
         nlohmann::json clients = nlohmann::json::array(); // each client's own report, samples left out
     };
 

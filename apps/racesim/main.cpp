@@ -1,4 +1,6 @@
 // racesim: whole offline races of eight racers, headless, as fast as the CPU allows.
+#include "apps/racesim/OnlineClient.h"
+#include "apps/racesim/OnlineRace.h"
 #include "apps/racesim/RaceSim.h"
 
 #include "engine/core/Log.h"
@@ -27,6 +29,19 @@ struct Args {
     bool verbose = false;
     bool trace = false;
     double maxSeconds = 900.0;
+    bool maxSecondsSet = false;
+    // Online: the race across processes through a room server racesim starts.
+    int online = 0;
+    double loss = 0.0;
+    bool killClient = false;
+    double killServer = -1.0;
+    double maxDistance = 4.0;
+    double speed = 1.0;
+    std::string roomserver;
+    std::string dump;
+    // One client of an online race (racesim starts these itself).
+    bool client = false;
+    OnlineClient::Options clientOptions;
     bool ok = true;
 };
 
@@ -41,7 +56,20 @@ void Usage() {
         "  --json        one JSON object a line a race\n"
         "  --max-seconds T  a race still running after T game seconds fails (default 900)\n"
         "  --trace       every second of game time, each racer's place and state on standard error\n"
-        "  --verbose     echo the engine's log");
+        "  --verbose     echo the engine's log\n"
+        "online races (through a room server racesim starts on loopback):\n"
+        "  --online N    N client processes of the whole game, each its own racer, bots filling the room;\n"
+        "                prints whether what they saw agrees (exit code 1 when not); with --level, --seed, --json\n"
+        "  --loss P      each client drops P %% of what the server sends it (the setting net.loss_percent)\n"
+        "  --kill-client kill the first client but the master whose racer finishes; the others must show its\n"
+        "                bot copy on its place\n"
+        "  --kill-server S  kill the server S seconds into the race; every client must be back on the main\n"
+        "                menu with \"Disconnected\" and its saved progress whole\n"
+        "  --max-distance D  how far along the road a remote racer may be from its owner (default 4)\n"
+        "  --speed F     the race runs F times the phone's frame rate on the wall clock, its state\n"
+        "                streams F times as often (default 1; the lobby keeps the phone's pace)\n"
+        "  --dump FILE   every client's whole report (samples, road, devices) as one JSON array\n"
+        "  --roomserver PATH  the server program (default: apps/roomserver/roomserver beside racesim)");
 }
 
 bool ParseInt(const char* text, int& out) {
@@ -64,6 +92,40 @@ bool ParseSeeds(const std::string& text, std::vector<int32_t>& out) {
         at = comma + 1;
     }
     return static_cast<int>(out.size()) == RaceSim::kSeedCount;
+}
+
+// The options racesim gives the clients it starts.
+bool ParseClientOption(const std::string& arg, const char* next, Args& a, int& i) {
+    OnlineClient::Options& c = a.clientOptions;
+    auto number = [&](int& out, int low, int high) {
+        if (!ParseInt(next, out) || out < low || out > high) {
+            std::fprintf(stderr, "racesim: %s needs a whole number %d to %d\n", arg.c_str(), low, high);
+            a.ok = false;
+        }
+        ++i;
+    };
+    int v = 0;
+    if (arg == "--client") {
+        a.client = true;
+        return true;
+    }
+    if (arg == "--index") {
+        number(c.index, 0, 7);
+    } else if (arg == "--players") {
+        number(c.players, 1, 8);
+    } else if (arg == "--port") {
+        number(v, 1, 65535);
+        c.port = static_cast<uint16_t>(v);
+    } else if (arg == "--http-port") {
+        number(c.httpPort, -1, 65535);
+    } else if (arg == "--data") {
+        if (!next) a.ok = false;
+        c.dataDir = next ? next : "";
+        ++i;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 Args Parse(int argc, char** argv) {
@@ -94,7 +156,42 @@ Args Parse(int argc, char** argv) {
             int v = 0;
             if (!ParseInt(next, v) || v < 1) fail("needs a whole number of seconds");
             a.maxSeconds = v;
+            a.maxSecondsSet = true;
             ++i;
+        } else if (arg == "--online") {
+            if (!ParseInt(next, a.online) || a.online < 1 || a.online > 8) fail("needs a number of clients, 1 to 8");
+            ++i;
+        } else if (arg == "--loss") {
+            double v = 0;
+            if (!next || !engine::ParseDouble(next, v) || !(v >= 0.0 && v < 100.0)) fail("needs a share 0 to 99.9");
+            a.loss = v;
+            ++i;
+        } else if (arg == "--kill-client") {
+            a.killClient = true;
+        } else if (arg == "--kill-server") {
+            int v = 0;
+            if (!ParseInt(next, v) || v < 0) fail("needs a whole number of seconds");
+            a.killServer = v;
+            ++i;
+        } else if (arg == "--max-distance") {
+            double v = 0;
+            if (!next || !engine::ParseDouble(next, v) || !(v > 0.0)) fail("needs a distance above 0");
+            a.maxDistance = v;
+            ++i;
+        } else if (arg == "--speed") {
+            double v = 0;
+            if (!next || !engine::ParseDouble(next, v) || !(v >= 0.25 && v <= 8.0)) fail("needs a factor 0.25 to 8");
+            a.speed = v;
+            ++i;
+        } else if (arg == "--dump") {
+            if (!next) fail("needs a file");
+            a.dump = next ? next : "";
+            ++i;
+        } else if (arg == "--roomserver") {
+            if (!next) fail("needs a path");
+            a.roomserver = next ? next : "";
+            ++i;
+        } else if (ParseClientOption(arg, next, a, i)) {
         } else if (arg == "--check") {
             a.check = true;
         } else if (arg == "--json") {
@@ -110,6 +207,14 @@ Args Parse(int argc, char** argv) {
             std::fprintf(stderr, "racesim: unknown option %s\n", arg.c_str());
             a.ok = false;
         }
+    }
+    if (a.online > 0 && (a.check || !a.seeds.empty() || a.races != 1)) {
+        std::fprintf(stderr, "racesim: --online plays one race; --check, --seeds and --races are offline only\n");
+        a.ok = false;
+    }
+    if (a.online == 0 && !a.client && (a.loss > 0 || a.killClient || a.killServer >= 0)) {
+        std::fprintf(stderr, "racesim: --loss, --kill-client and --kill-server need --online N\n");
+        a.ok = false;
     }
     if (!a.seeds.empty() && a.races != 1) {
         std::fprintf(stderr, "racesim: --seeds replays one race; --races must be 1\n");
@@ -176,6 +281,44 @@ int main(int argc, char** argv) {
     if (!args.ok) {
         Usage();
         return 2;
+    }
+    if (args.client) {
+        OnlineClient::Options c = args.clientOptions;
+        c.level = args.level == -2 ? 0 : args.level;
+        c.seed = args.base;
+        c.lossPercent = args.loss;
+        c.speed = args.speed;
+        c.verbose = args.verbose;
+        if (args.maxSecondsSet) c.maxSeconds = args.maxSeconds;
+        if (c.port == 0 || c.dataDir.empty()) {
+            std::fprintf(stderr, "racesim: --client needs --port and --data\n");
+            return 2;
+        }
+        return OnlineClient::Run(c);
+    }
+    if (args.online > 0) {
+        OnlineRace::Options o;
+        o.clients = args.online;
+        o.level = args.level == -2 ? 0 : args.level;
+        o.seed = args.base;
+        o.lossPercent = args.loss;
+        o.killClient = args.killClient;
+        o.killServerAfter = args.killServer;
+        o.maxDistance = args.maxDistance;
+        if (args.maxSecondsSet) o.maxSeconds = args.maxSeconds;
+        o.roomserver = args.roomserver;
+        o.dump = args.dump;
+        o.speed = args.speed;
+        std::error_code ec;
+        o.self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+        if (o.self.empty()) o.self = argv[0];
+        o.verbose = args.verbose;
+        const OnlineRace::Result r = OnlineRace::Run(o);
+        if (args.json)
+            std::printf("%s\n", OnlineRace::Json(r).dump().c_str());
+        else
+            OnlineRace::PrintText(r);
+        return r.agree && r.error.empty() ? 0 : 1;
     }
     engine::Log::SetEcho(args.verbose);
     // A store of its own, removed at the end: races start from a new player's profile and touch no one's.

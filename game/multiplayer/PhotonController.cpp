@@ -501,7 +501,13 @@ void PhotonController::ClearData() {
 }
 
 void PhotonController::RemoveBot(CharAvatar* bot) {
-    if (bot) RemovePlayer(bot);
+    if (!bot) return;
+    // A bot of the room that another client drives stays: its driver removes it for everybody, and its
+    // destroy takes it out of this roster. Dropped here alone, it would race on every other phone but
+    // be missing from this one's roster (a joiner gets the room's bots before it hears it has joined).
+    const engine::PhotonView* view = engine::PhotonView::Get(bot);
+    if (bot->IsNetworked() && view && !Net().IsMasterClient() && !view->isMine()) return;
+    RemovePlayer(bot);
 }
 
 void PhotonController::RemoveAllBots() {
@@ -559,9 +565,11 @@ void PhotonController::FillWithBots() {
 }
 
 void PhotonController::ReLoadBots() {
+    // The lobby's own bots, made before there was a room, become the room's; bots the room already has
+    // (the master's, given to a joiner) are in the room already and stay as they are.
     std::vector<CharAvatar*> bots;
     for (CharAvatar* racer : Racers())
-        if (racer->isBot) bots.push_back(racer);
+        if (racer->isBot && !racer->IsNetworked()) bots.push_back(racer);
     GameController* game = GameController::Instance();
     for (CharAvatar* old : bots) {
         const PhotonLobbyData record = old->photonLobbyData;

@@ -197,6 +197,62 @@ TEST_F(OnlineTest, AFollowerStartsOnTheMastersEventOnly) {
     EXPECT_EQ(PseodoRandom::seeds(), std::vector<int32_t>(seeds.begin(), seeds.begin() + 7)) << "nor re-seeds";
 }
 
+// A joiner is given the room's bots before it hears it has joined, and its lobby then drops bots from its
+// roster (its placeholder; a bot for a player who arrives): the master's bots must stay until the master
+// removes them, or they race on every phone but this one.
+TEST_F(OnlineTest, AJoinerKeepsTheMastersBotsUntilTheMasterRemovesThem) {
+    nettest::NetFixture net;
+    ASSERT_TRUE(net.Started());
+    nettest::Peer master, other;
+    Serve(net, {&master, &other});
+    UseServer(net.Server().Port());
+    g.Start(4);
+    ASSERT_TRUE(master.client.Connect("127.0.0.1", net.Server().Port(), "1.1"));
+    ASSERT_TRUE(Until([&] { return master.client.State() == engine::NetState::ConnectedToMaster; }));
+    master.client.CreateRoom("", {.maxPlayers = 4});
+    ASSERT_TRUE(Until([&] { return master.client.InRoom(); }));
+    engine::NetView* bot = master.client.InstantiateRoomObject(AvatarController::Main()->GenAvatarPath(-1), {}, {}, 0,
+                                                               CharAvatar::CreationData(true));
+    ASSERT_NE(bot, nullptr);
+    auto bots = [&] {
+        int n = 0;
+        for (CharAvatar* r : g.photon->Racers()) n += r->isBot ? 1 : 0;
+        return n;
+    };
+
+    g.game->gameState = State::GAME_LOBBY;
+    g.photon->MakeRandomConnection(true);
+    ASSERT_TRUE(Until([&] { return g.photon->myAvatar && NetClient::Main().InRoom(); }));
+    EXPECT_FALSE(NetClient::Main().IsMasterClient());
+    Pump(10);
+    ASSERT_EQ(bots(), 1) << "the master's bot is in the joiner's roster";
+    auto botId = [&] {
+        for (CharAvatar* r : g.photon->Racers())
+            if (r->isBot) return r->photonID;
+        return -1;
+    };
+    const int id = botId();
+    // The lobby re-makes its own bots for the room once joined; the room's bot is not made a second time.
+    g.photon->ReLoadBots();
+    Pump(10);
+    EXPECT_EQ(bots(), 1);
+    EXPECT_EQ(botId(), id);
+    int made = 0;
+    for (CharAvatar* r : engine::World::Get().FindObjectsOfType<CharAvatar>()) made += r->isBot ? 1 : 0;
+    EXPECT_EQ(made, 1) << "no second copy of the room's bot";
+
+    // Another player arrives: everybody's lobby gives a bot's place away a second later, but only the
+    // master's removal counts for a bot of the room.
+    ASSERT_TRUE(other.client.Connect("127.0.0.1", net.Server().Port(), "1.1"));
+    ASSERT_TRUE(Until([&] { return other.client.State() == engine::NetState::ConnectedToMaster; }));
+    other.client.JoinRandomRoom();
+    ASSERT_TRUE(Until([&] { return other.client.InRoom(); }));
+    Pump(90);
+    EXPECT_EQ(bots(), 1);
+    master.client.Destroy(bot->ViewId());
+    EXPECT_TRUE(Until([&] { return bots() == 0; })) << "the master's removal reaches the roster";
+}
+
 TEST_F(OnlineTest, ARefusedConnectGivesCcuModeAndOfflinePlayWithBots) {
     nettest::NetFixture net(WithHttp(1));
     ASSERT_TRUE(net.Started());

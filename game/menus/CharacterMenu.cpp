@@ -26,7 +26,8 @@ void CharacterMenu::Reflect(engine::ClassBuilder<engine::Component>& b) {
         .Method("SetRoomSize", &CharacterMenu::SetRoomSize)
         .Method("ShowPlayerPopUp", &CharacterMenu::ShowPlayerPopUp)
         .Method("ShowDaylyPopUp", &CharacterMenu::ShowDaylyPopUp)
-        .Method("_hide", &CharacterMenu::_hide);
+        .Method("_hide", &CharacterMenu::_hide)
+        .Method("OnTutorialPress", &CharacterMenu::OnTutorialPress);
 }
 
 void CharacterMenu::OnAwake() {
@@ -55,6 +56,10 @@ void CharacterMenu::Update() {
 void CharacterMenu::OnPlayPress() {
     MTaskController::Instance()->ReplaceCompletedChallanges();
     GameController::Instance()->ConnectToLvl(true);
+}
+
+void CharacterMenu::OnTutorialPress() {
+    if (GameController* game = GameController::Instance()) game->ConnectTotutorial();
 }
 
 void CharacterMenu::OnPlayWithFriendsPress() {

@@ -27,6 +27,8 @@ public:
     void Hide() override;
 
     void OnPlayPress();
+    // The tutorial race, offline against bots, for a player who wants to learn the controls again.
+    void OnTutorialPress();
     void OnPlayWithFriendsPress();
     void SetRoomSize();
     void ShowPlayerPopUp();

@@ -154,6 +154,12 @@ void BuildPlayScreen(CharacterMenu* menu, MainMenu* main) {
         RoundButton(r, "Daily", {0, 0.5f}, {80, -40}, 96, Hex("#8E5BFF"), "Star", [menu] { menu->ShowDaylyPopUp(); });
     RectTransform* dailyLabel = Node("Label", daily->transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {160, 30}, {0, -4});
     TextShadow(LocalLabel(dailyLabel, "DAILY_REWARD", 20, Color::white));
+    // Below it the tutorial race, which nothing else starts.
+    Button* tutorial = RoundButton(r, "Tutorial", {0, 0.5f}, {80, -178}, 72, Hex("#2FA8FF"), "Jump",
+                                   [menu] { menu->OnTutorialPress(); });
+    RectTransform* tutorialLabel =
+        Node("Label", tutorial->transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {160, 30}, {0, -4});
+    TextShadow(LocalLabel(tutorialLabel, "PLAY_TUTORIAL", 20, Color::white));
 
     // The play buttons on the right, above the bar.
     BigButton(r, "Play", {330, 96}, {420, -110}, Hex("#35C759"), "Play", "PLAY", 42, [menu] { menu->OnPlayPress(); });

@@ -97,6 +97,8 @@ void ShareMenu::Show() {
 
 void ShareMenu::OnDisable() {
     if (shareCamera) shareCamera->gameObject()->SetActive(false);
+    // The settings are a side panel without a veil, so the back button stays in reach: they go with the screen.
+    if (PopUpController::IsExist()) PopUpController::Instance()->ClosePopUp(kSettingPopUp);
 }
 
 void ShareMenu::SetCharMesh(int skinID) {

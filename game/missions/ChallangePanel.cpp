@@ -91,13 +91,17 @@ void ChallangePanel::BuildLook() {
     challangeText->resizeTextForBestFit = true;
     challangeText->resizeTextMinSize = 14;
     challangeText->resizeTextMaxSize = 22;
-    engine::RectTransform* bar = Node("Bar", root, {0, 0}, {1, 0}, {0, 0}, {-420, 24}, {124, 26});
+    engine::RectTransform* bar = Node("Bar", root, {0, 0}, {1, 0}, {0, 0}, {-432, 24}, {124, 26});
     Img(bar, "Pill", Hex("#E3E6F2"), engine::Image::Type::Sliced, false);
     filledImage = Img(Fill("Fill", bar, 3.0f), "Pill", kBlue, engine::Image::Type::Filled, false);
     filledImage->fillMethod = engine::Image::FillMethod::Horizontal;
     progressIco = filledImage->sprite;
-    challangeCount = Label(Node("Count", root, {1, 0}, {1, 0}, {1, 0}, {84, 30}, {-206, 23}), "", 19, textColor,
+    challangeCount = Label(Node("Count", root, {1, 0}, {1, 0}, {1, 0}, {102, 30}, {-200, 23}), "", 19, textColor,
                            engine::TextAnchor::MiddleLeft);
+    // "491/600" and longer counts shrink to fit beside the skip button rather than lose their last digit.
+    challangeCount->resizeTextForBestFit = true;
+    challangeCount->resizeTextMinSize = 12;
+    challangeCount->resizeTextMaxSize = 19;
 
     // The skip area: one of the video button, the gem button and the inactive label shows.
     engine::RectTransform* skip = Node("Skip", root, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {176, 70}, {-16, 0});

@@ -3,7 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/foundation/LocalizationController.h"
 #include "game/foundation/SmartLogger.h"
 #include "game/missions/LeaderboardLook.h"
@@ -73,6 +75,23 @@ ScorePanel* ScorePanel::Build(engine::Transform* parent, engine::Vector2 pos) {
             if (PlayerProfile* p = PlayerProfile::Instance()) p->ShowLeaderbord(nullptr, true);
         },
         LeagueButton());
+    engine::RectTransform* hidden = Node("Hidden", box, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -94}, {0, -37});
+    Img(hidden, "Rounded", Hex("#EEF0FA"), engine::Image::Type::Sliced, false);
+    Img(Node("Icon", hidden, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {64, 64}, {0, -56}), "Trophy", engine::Color::white,
+        engine::Image::Type::Simple, false);
+    engine::Text* hiddenText =
+        Label(Node("Message", hidden, {0, 1}, {1, 1}, {0.5f, 1}, {-30, 80}, {0, -96}), "", 20, Hex("#4A4F6E"),
+              engine::TextAnchor::MiddleCenter, engine::FontStyle::Normal, false);
+    engine::Button* showBoard = BigButton(
+        hidden, "ShowBoardButton", {260, 62}, {0, -100}, Hex("#3D7BFF"), "Trophy", "", 22,
+        [self] {
+            if (ScorePanel* p = self.get()) p->SellectLeaderBordShow();
+        },
+        LeagueButton());
+    hidden->gameObject()->SetActive(false);
+    panel->hiddenPanel = hidden;
+    panel->hiddenTxt = hiddenText;
+    panel->showBoardTxt = showBoard->gameObject()->GetComponentInChildren<engine::Text>(true);
     panel->header = headImg;
     panel->headerTxt = headText;
     panel->errorTxt = errText;
@@ -87,6 +106,8 @@ void ScorePanel::Start() {
     started_ = true;
     connectErrorText = Localized("SCORE_CONN_ERROR_ANDROID");
     if (engine::Text* t = errorTxt.get()) t->SetText(connectErrorText);
+    if (engine::Text* t = hiddenTxt.get()) t->SetText(Localized("SCORE_HIDDEN"));
+    if (engine::Text* t = showBoardTxt.get()) t->SetText(Localized("SCORE_SHOW_BOARD"));
     for (size_t i = 0; i < leagueNames.size(); ++i) loclaleagueNames[i] = Localized(leagueNames[i]);
     if (engine::RectTransform* parent = userPanel.get()) {
         for (int place = 1; place <= maxShowPlace + 1; ++place) {
@@ -107,6 +128,7 @@ void ScorePanel::Update() {
 
     PlayerProfile* profile = PlayerProfile::Instance();
     const bool signedIn = profile && profile->isAuthenticated();
+    if (engine::RectTransform* h = hiddenPanel.get()) h->gameObject()->SetActive(!showLeaderBoard);
     if (signedIn) {
         if (engine::RectTransform* e = errorPanel.get()) e->gameObject()->SetActive(false);
         if (engine::RectTransform* u = userPanel.get()) u->gameObject()->SetActive(showLeaderBoard);

@@ -29,6 +29,9 @@ public:
     engine::Ref<ScorePanelField> scorePanelField;
     std::string connectErrorText;
     engine::Ref<engine::RectTransform> userPanel, errorPanel;
+    // Shown while the board is switched off (the first races): a line and the button that switches it on.
+    engine::Ref<engine::RectTransform> hiddenPanel;
+    engine::Ref<engine::Text> hiddenTxt, showBoardTxt;
     engine::Ref<engine::Image> header;
     engine::Ref<engine::Text> headerTxt, errorTxt;
     std::array<engine::Color, 4> leagueColors;

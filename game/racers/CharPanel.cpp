@@ -108,6 +108,9 @@ void CharPanel::SetFinishData(int trophy, int add, int souls, int gems, int deat
     if (engine::GameObject* row =
             RaceScreen::MakeFinishRow(gameObject(), souls, gems, death, kills, timeMilis, isLocal, place + 1)) {
         row->SetActive(true);
+        // The row is laid out in screen pixels; over the racer it takes the panel's own pixel size, as its
+        // name and badge do, instead of one world unit per pixel that filled the view with the row.
+        row->transform()->SetLocalScale(row->transform()->localScale() * kPixelScale);
         if (auto* rect = row->GetComponent<engine::RectTransform>())
             rect->SetAnchoredPosition({0.0f, RowY(place) - shiftByScale});
         fp = row;

@@ -22,6 +22,9 @@ class CharPanel : public engine::Component {
     ENGINE_CLASS(CharPanel, engine::Component)
 
 public:
+    // The panel's children are laid out in pixels at this many world units each.
+    static constexpr float kPixelScale = 0.01f;
+
     engine::Ref<engine::Text> avatarNameText;
     engine::Ref<engine::Text> trophyText;
     engine::Ref<engine::CanvasGroup> canvasGroup;

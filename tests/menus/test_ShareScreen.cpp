@@ -223,6 +223,16 @@ TEST_F(ShareScreenTest, SettingsSwitchTheNameAndTheHueAndLeaveTheirSideAlone) {
     EXPECT_FALSE(menu->nickNamHolder->gameObject()->activeSelf()) << "filling it changes nothing";
 }
 
+TEST_F(ShareScreenTest, LeavingTheScreenClosesItsSettings) {
+    menu->ShowOption();
+    Frames(30);
+    ASSERT_TRUE(PopUpController::Instance()->IsPopUpActive("ShareSetting"));
+    menu->ToMainMenu(); // the back button, in reach beside the open panel
+    Frames(30);
+    EXPECT_FALSE(PopUpController::Instance()->IsPopUpActive("ShareSetting"))
+        << "the panel would stay over the main menu";
+}
+
 TEST_F(ShareScreenTest, FirstSharePaysTwoGemsOnceAndWritesThePictureBesideTheData) {
     PlayerInfo* player = PlayerInfo::Instance();
     const int gems = player->gems.GetValue();

@@ -209,9 +209,11 @@ TEST_F(ScorePanelsTest, TheLeagueBoxShowsFromTheSecondRaceOrByItsToggle) {
     Frames(1);
     EXPECT_FALSE(panel->errorPanel->gameObject()->activeSelf());
     EXPECT_FALSE(panel->userPanel->gameObject()->activeSelf());
+    EXPECT_TRUE(panel->hiddenPanel->gameObject()->activeSelf()) << "a line and the switch, not an empty box";
     panel->SellectLeaderBordShow();
     Frames(1);
     EXPECT_TRUE(panel->errorPanel->gameObject()->activeSelf());
+    EXPECT_FALSE(panel->hiddenPanel->gameObject()->activeSelf());
     EXPECT_EQ(panel->errorTxt->text().rfind("Can't reach the leaderboards.", 0), 0u);
 
     scripted->Board({"a"});

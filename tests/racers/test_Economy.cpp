@@ -117,6 +117,8 @@ TEST_F(Economy, TheNamePanelShowsTheNameTheTrophiesWonAndTheFinishRowByPlace) {
     EXPECT_FLOAT_EQ(panel->fp->GetComponent<engine::RectTransform>()->anchoredPosition().y, -2.0f - panel->shiftByScale)
         << "place index 6 takes the last row height";
     EXPECT_EQ(panel->fp->name(), "Row7") << "the row shows the place from 1";
+    EXPECT_FLOAT_EQ(panel->fp->transform()->localScale().x, CharPanel::kPixelScale)
+        << "a row laid out in pixels takes the panel's pixel size, not a world unit per pixel";
     EXPECT_EQ(panel->trophyAdditional->text(), "+15");
     engine::Ref<engine::GameObject> first = panel->fp;
     PhotonController::Instance()->createCustomRoom = true;

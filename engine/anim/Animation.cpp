@@ -79,6 +79,15 @@ void Animation::Sample() {
     pose.Apply();
 }
 
+bool Animation::SampleEnd(std::string_view clipName) {
+    const AnimationClip* c = GetClip(clipName);
+    if (!c) return false;
+    ClipPose pose;
+    c->Sample(gameObject(), c->LocalTime(c->length()), pose);
+    pose.Apply();
+    return true;
+}
+
 void Animation::Advance(float dt) {
     if (!playing_ || !current_) return;
     std::shared_ptr<const AnimationClip> c = current_; // stays alive through the events' calls

@@ -37,6 +37,9 @@ public:
     void Rewind() { time_ = 0.0f; }
     // Applies the current clip's pose at the current time, without advancing or calling events.
     void Sample();
+    // Applies that clip's last pose at once, as if it had played to its end; no events, no play.
+    // False when there is no clip of that name.
+    bool SampleEnd(std::string_view clipName);
     // One frame of play (called by the engine).
     void Advance(float dt);
 

@@ -91,6 +91,12 @@ void PopUp::PlayOrEnd(std::string_view clip, void (PopUp::*end)()) {
     engine::Animation* anim = myAnimation.get();
     const bool plays =
         anim && anim->enabled() && anim->gameObject()->activeInHierarchy() && anim->GetClip(clip) && anim->Play(clip);
+    // A clip that cannot play (the pop-up sits under a hidden screen) still leaves its last pose, and the
+    // clip cut off before it must not resume once the pop-up shows: an opening would fade out again.
+    if (!plays && anim) {
+        anim->Stop();
+        anim->SampleEnd(clip);
+    }
     // The clip's end event reaches this pop-up only from its own object; without a clip that plays there
     // the opening or closing ends now, never left halfway.
     if (!plays || anim->gameObject() != gameObject()) (this->*end)();

@@ -17,6 +17,9 @@
 #include "game/menus/EndMenu.h"
 #include "game/menus/GUIController.h"
 #include "game/menus/GameMenu.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/MiscMenu.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/missions/PopUpLevelSetting.h"
 #include "game/missions/PopUpLvlCompleted.h"
 #include "game/multiplayer/PhotonController.h"
@@ -204,4 +207,22 @@ TEST_F(EndScreenTest, ScreenLooksFinished) {
                                         "screens_end.png");
 }
 
+// The level pop-up closed under the hidden challenges screen opens again on the end screen, visible.
+TEST_F(EndScreenTest, TheChallengesScreenSeenBeforeLeavesTheEndScreenItsChallenges) {
+    Load(5);
+    MiscMenu* misc = AbstractMenu::GetMainMenu()->miscMenu.get();
+    ASSERT_NE(misc, nullptr);
+    misc->Show();
+    Seconds(1.0f);
+    misc->Hide();
+    Seconds(1.0f);
+    GUIController::Instance()->ShowMenu(Id::END, true);
+    Seconds(3.0f);
+    ASSERT_NE(menu->challangePopUp.get(), nullptr);
+    GameObject* popUp = menu->challangePopUp->gameObject();
+    EXPECT_TRUE(popUp->activeInHierarchy());
+    EXPECT_EQ(popUp->transform()->parent(), menu->challangeHolder.get());
+    ASSERT_NE(popUp->GetComponent<CanvasGroup>(), nullptr);
+    EXPECT_FLOAT_EQ(popUp->GetComponent<CanvasGroup>()->alpha, 1.0f) << "not the closing's faded pose";
+}
 } // namespace

@@ -216,6 +216,9 @@ void GameController::ConnectTotutorial() {
     }
     levelSceneid = -1;
     PhotonController* photon = Photon();
+    // A friends' room asked for earlier would take the local connection back online and leave the
+    // tutorial without its room.
+    photon->createCustomRoom = false;
     photon->SetOfflineMode(true);
     engine::NetClient& net = engine::NetClient::Main();
     if (net.InRoom()) net.LeaveRoom();

@@ -68,12 +68,22 @@ TEST_F(MultiplayerTest, OfflineRaceWithBotsStartsWithSeedsInSlotOrder) {
 }
 
 TEST_F(MultiplayerTest, TutorialStartsAtOnceInItsLocalRoom) {
-    g.Start(3);
-    g.game->ConnectTotutorial();
-    EXPECT_EQ(NetClient::Main().CurrentRoom()->Name(), "offline");
-    EXPECT_EQ(g.game->gameState, State::GAME_PLAY);
-    EXPECT_EQ(g.game->levelSceneid, -1);
-    EXPECT_EQ(g.photon->roomSizeAtStart, 3) << "the own racer and two bots";
+    // After a friends' room too: its pending room name must not pull the tutorial back online.
+    for (const bool afterFriendsRoom : {false, true}) {
+        SCOPED_TRACE(afterFriendsRoom);
+        testsupport::ResetGameWorldQuietly();
+        ResetMainClient();
+        g.Start(3);
+        g.photon->createCustomRoom = afterFriendsRoom;
+        g.photon->createCustomRoomName = "friends";
+        g.game->ConnectTotutorial();
+        ASSERT_NE(NetClient::Main().CurrentRoom(), nullptr);
+        EXPECT_EQ(NetClient::Main().CurrentRoom()->Name(), "offline");
+        EXPECT_EQ(g.game->gameState, State::GAME_PLAY);
+        EXPECT_EQ(g.game->levelSceneid, -1);
+        EXPECT_EQ(g.photon->roomSizeAtStart, 3) << "the own racer and two bots";
+        EXPECT_FALSE(g.photon->createCustomRoom);
+    }
 }
 
 TEST_F(MultiplayerTest, OfflineRaceEventsReachTheirHandlersOnce) {

@@ -74,24 +74,30 @@ protected:
         EXPECT_TRUE(picture.SavePNG(file));
         return picture;
     }
+    // The first level's road built from the start and held still, under a fixed camera, at 960x540.
+    void OnTheFirstLevelsRoad() {
+        engine::Screen::SetResolution(960, 540);
+        PseodoRandom::SetSeed({3, 1, 4, 1, 5, 9, 2});
+        fixedCamera = MakeCamera();
+        engine::Object::DestroyImmediate(level->gameObject());
+        level = LoadLevel(0);
+        ASSERT_NE(level, nullptr);
+        GameController::Instance()->SetLevel(level);
+        Frames();
+        level->roadGenerator->RoadBuild({-30, -10, 90, 20});
+        Frames();
+        fixedCamera->SetEnabled(false);
+        level->SetEnabled(false);
+        level->playerViewRect = {-1000, -1000, 2000, 2000};
+    }
+    MainCamera* fixedCamera = nullptr;
     std::vector<CharAvatar*> racers;
     std::vector<float> homes;
 };
 
 TEST_F(AbilityPictures, EachAbilityInActionOnTheRoad) {
-    engine::Screen::SetResolution(960, 540);
-    PseodoRandom::SetSeed({3, 1, 4, 1, 5, 9, 2});
-    MainCamera* camera = MakeCamera();
-    engine::Object::DestroyImmediate(level->gameObject());
-    level = LoadLevel(0);
-    ASSERT_NE(level, nullptr);
-    GameController::Instance()->SetLevel(level);
-    Frames();
-    level->roadGenerator->RoadBuild({-30, -10, 90, 20});
-    Frames();
-    camera->SetEnabled(false);
-    level->SetEnabled(false);
-    level->playerViewRect = {-1000, -1000, 2000, 2000};
+    OnTheFirstLevelsRoad();
+    ASSERT_FALSE(HasFatalFailure());
     CharAvatar* me = Figure("Me", 9.0f, true, engine::Color(0.2f, 0.6f, 1.0f));
     Figure("Ana", 11.0f, false, engine::Color(1.0f, 0.4f, 0.3f));
     Figure("Bo", 15.5f, false, engine::Color(0.5f, 0.9f, 0.3f));
@@ -152,19 +158,8 @@ TEST_F(AbilityPictures, EachAbilityInActionOnTheRoad) {
 // A racer running on the speed-up leaves its flipbook trail behind it; checked against the approved picture
 // (RUNNER_UPDATE_REFERENCE=1 writes a new one).
 TEST_F(AbilityPictures, ASpeedingRacerLeavesItsTrail) {
-    engine::Screen::SetResolution(960, 540);
-    PseodoRandom::SetSeed({3, 1, 4, 1, 5, 9, 2});
-    MainCamera* camera = MakeCamera();
-    engine::Object::DestroyImmediate(level->gameObject());
-    level = LoadLevel(0);
-    ASSERT_NE(level, nullptr);
-    GameController::Instance()->SetLevel(level);
-    Frames();
-    level->roadGenerator->RoadBuild({-30, -10, 90, 20});
-    Frames();
-    camera->SetEnabled(false);
-    level->SetEnabled(false);
-    level->playerViewRect = {-1000, -1000, 2000, 2000};
+    OnTheFirstLevelsRoad();
+    ASSERT_FALSE(HasFatalFailure());
     CharAvatar* me = Figure("Me", 6.0f, true, engine::Color(0.2f, 0.6f, 1.0f));
     Frames(3);
     me->BeginRunAction(); // out of the portal and running, in its own look
@@ -177,7 +172,7 @@ TEST_F(AbilityPictures, ASpeedingRacerLeavesItsTrail) {
     // The test runs the racer along the road at the boosted pace.
     for (int i = 0; i < 40; ++i) {
         const float x = 6.0f + 8.25f * static_cast<float>(i) / 60.0f;
-        me->transform()->SetPosition({x, camera->GetCameraRailY(x), 0});
+        me->transform()->SetPosition({x, fixedCamera->GetCameraRailY(x), 0});
         Frames();
     }
     auto* trail = boost->GetComponentInChildren<engine::TrailRenderer>();
@@ -185,7 +180,7 @@ TEST_F(AbilityPictures, ASpeedingRacerLeavesItsTrail) {
     EXPECT_GT(trail->positionCount(), 10);
     ASSERT_TRUE(trail->drawMaterial().mainTexture);
     const float x = me->transform()->position().x;
-    camera->transform()->SetPosition({x - 1.0f, camera->GetCameraRailY(x) + 1.2f, -7.0f});
+    fixedCamera->transform()->SetPosition({x - 1.0f, fixedCamera->GetCameraRailY(x) + 1.2f, -7.0f});
     testsupport::ExpectMatchesReference(engine::ScreenCapture::CaptureScreenshotAsTexture(),
                                         "tests/racers/reference/ability_speed_up_trail.png",
                                         "ability_speed_up_trail.png");

@@ -13,7 +13,6 @@
 
 #include <cmath>
 
-
 namespace playthrough {
 
 namespace {
@@ -56,8 +55,8 @@ engine::Button* PlayDriver::Find(std::string_view name, std::string_view under) 
     // The last made is the top-most of equals (a pop-up opened over a screen with a button of its name).
     engine::Button* found = nullptr;
     for (engine::Button* b : engine::World::Get().FindObjectsOfType<engine::Button>())
-        if (b->gameObject()->name() == name && b->isActiveAndEnabled() && b->IsInteractable() && (under.empty() || Under(b->gameObject(), under)) &&
-            Covering(b).empty())
+        if (b->gameObject()->name() == name && b->isActiveAndEnabled() && b->IsInteractable() &&
+            (under.empty() || Under(b->gameObject(), under)) && Covering(b).empty())
             found = b;
     return found;
 }
@@ -122,8 +121,8 @@ bool PlayDriver::Tap(engine::Button* button) {
     if (const std::string cover = Covering(button); !cover.empty()) {
         const engine::Vector2 at = ScreenPoint(button);
         error = "\"" + name + "\" at " + std::to_string(static_cast<int>(at.x)) + "," +
-                std::to_string(static_cast<int>(at.y)) + (button->gameObject()->activeInHierarchy() ? "" : " (hidden)") +
-                " is covered by " + cover;
+                std::to_string(static_cast<int>(at.y)) +
+                (button->gameObject()->activeInHierarchy() ? "" : " (hidden)") + " is covered by " + cover;
         return false;
     }
     const engine::Vector2 p = ScreenPoint(button);
@@ -152,7 +151,8 @@ void PlayDriver::TouchAt(engine::Vector2 p) {
 std::string PlayDriver::ButtonsOnScreen() const {
     std::string names;
     for (engine::Button* b : engine::World::Get().FindObjectsOfType<engine::Button>())
-        if (b->isActiveAndEnabled() && b->IsInteractable() && Covering(b).empty()) names += (names.empty() ? "" : ", ") + b->gameObject()->name();
+        if (b->isActiveAndEnabled() && b->IsInteractable() && Covering(b).empty())
+            names += (names.empty() ? "" : ", ") + b->gameObject()->name();
     return names.empty() ? "none" : names;
 }
 

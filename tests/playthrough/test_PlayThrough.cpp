@@ -66,8 +66,8 @@ using Id = AbstractMenu::MenuListID;
 
 namespace {
 
-constexpr int kHatTab = 1;  // the hats' panel of the parts shop
-constexpr int kCap = 18;    // "HatCap", 600 souls, no level asked: a new player can pay it
+constexpr int kHatTab = 1; // the hats' panel of the parts shop
+constexpr int kCap = 18;   // "HatCap", 600 souls, no level asked: a new player can pay it
 constexpr int kCapPrice = 600;
 
 // ---- the child's side: a line protocol with the test
@@ -107,8 +107,8 @@ std::string OpenPopUps() {
 #define STEP(ok, what)                                                                                                 \
     do {                                                                                                               \
         if (!(ok)) {                                                                                                   \
-            ch.Say(std::string("fail ") + (what) + ": " + d.error + " (buttons: " + d.ButtonsOnScreen() +             \
-                   "; pop-ups: " + OpenPopUps() + ")");                                                             \
+            ch.Say(std::string("fail ") + (what) + ": " + d.error + " (buttons: " + d.ButtonsOnScreen() +              \
+                   "; pop-ups: " + OpenPopUps() + ")");                                                                \
             std::fflush(nullptr);                                                                                      \
             _exit(1);                                                                                                  \
         }                                                                                                              \
@@ -174,7 +174,7 @@ bool CloseAd(PlayDriver& d) {
 
 // A press of a button, once no ad covers the screen.
 bool Press(PlayDriver& d, std::string_view name, double seconds = 10, std::string_view under = {}) {
-    return CloseAd(d) && d.Tap(name, seconds, under) ;
+    return CloseAd(d) && d.Tap(name, seconds, under);
 }
 
 // The players (not bots) in the last race.
@@ -373,7 +373,8 @@ void SetDeviceClock() {
     STEP(ch.Hear() == "go", "the test starting the room server and the second player");
     STEP(Press(d, "NextRun"), "NEXT RUN");
     engine::NetClient& net = engine::NetClient::Main();
-    STEP(d.Until([&] { return net.InRoom() && PhotonController::Instance()->myAvatar.get() != nullptr; }, 30), "in the room");
+    STEP(d.Until([&] { return net.InRoom() && PhotonController::Instance()->myAvatar.get() != nullptr; }, 30),
+         "in the room");
     ch.Say("joined " + net.CurrentRoom()->Name());
     STEP(PlayRace(d, ch), "the online race");
     ch.Say("online trophy=" + Player()->trophy.ToString() + " players=" + engine::FormatInt(racePlayers));
@@ -402,7 +403,8 @@ void SetDeviceClock() {
     STEP(d.Until(OnMainMenu, 30), "the main menu");
     STEP(Press(d, "Play", 10, "CharacterMenu"), "PLAY");
     engine::NetClient& net = engine::NetClient::Main();
-    STEP(d.Until([&] { return net.InRoom() && PhotonController::Instance()->myAvatar.get() != nullptr; }, 30), "in a room");
+    STEP(d.Until([&] { return net.InRoom() && PhotonController::Instance()->myAvatar.get() != nullptr; }, 30),
+         "in a room");
     ch.Say("room " + net.CurrentRoom()->Name());
     STEP(ch.Hear() == "go", "the first player joining");
     STEP(PlayRace(d, ch), "the online race");
@@ -499,8 +501,8 @@ protected:
     std::string Overlay(uint16_t port, int httpPort) {
         const std::string path = folder.File("settings.json");
         std::ofstream(path) << "{\"net.host\": \"127.0.0.1\", \"net.port\": " << port
-                            << ", \"net.http_port\": " << httpPort << ", \"server_time.host\": \"http://127.0.0.1:"
-                            << httpPort << "/\"}\n";
+                            << ", \"net.http_port\": " << httpPort
+                            << ", \"server_time.host\": \"http://127.0.0.1:" << httpPort << "/\"}\n";
         return path;
     }
 
@@ -565,8 +567,8 @@ TEST_F(PlayThrough, ANewPlayerPlaysTheWholeGameAndFindsItAgainAfterARestart) {
     ASSERT_NE(player.Wait("online?"), "") << player.Said();
 
     // The third: the server back on its ports, the other player waiting in its room.
-    server = std::make_unique<nettest::ServerProcess>(std::vector<std::string>{
-        "--port", std::to_string(port), "--http-port", std::to_string(httpPort)});
+    server = std::make_unique<nettest::ServerProcess>(
+        std::vector<std::string>{"--port", std::to_string(port), "--http-port", std::to_string(httpPort)});
     ASSERT_TRUE(server->Running());
     ASSERT_EQ(server->Port(), port);
     Child& opponent = Spawn(theirs, SecondPlayer);

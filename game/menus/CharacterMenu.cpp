@@ -9,6 +9,7 @@
 #include "game/foundation/PopUpController.h"
 #include "game/menus/PopUpSettings.h"
 #include "game/missions/MTaskController.h"
+#include "game/missions/ScorePanel.h"
 #include "game/multiplayer/PhotonController.h"
 #include "game/profile/PlayerInfo.h"
 #include "game/race/GameController.h"

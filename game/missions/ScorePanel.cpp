@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/foundation/LocalizationController.h"
 #include "game/foundation/SmartLogger.h"
@@ -43,7 +44,8 @@ std::string Shown(const std::vector<GameServices::UserProfile>& users, const std
 } // namespace
 
 ScorePanel* ScorePanel::Build(engine::Transform* parent, engine::Vector2 pos) {
-    engine::RectTransform* box = Node("ScorePanel", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 406}, pos);
+    engine::RectTransform* box =
+        Node("ScorePanel", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {kWidth, kOpenHeight}, pos);
     SoftShadow(Img(box, "Panel", Hex("#F6F7FB"), engine::Image::Type::Sliced, false), 10.0f, 26.0f, 0.45f);
     engine::RectTransform* head = Node("Header", box, {0, 1}, {1, 1}, {0.5f, 1}, {-20, 64}, {0, -10});
     engine::Image* headImg = Img(head, "RoundedLarge", Hex("#CD7F32"), engine::Image::Type::Sliced, false);
@@ -61,6 +63,12 @@ ScorePanel* ScorePanel::Build(engine::Transform* parent, engine::Vector2 pos) {
                                   Hex("#6B3A3A"), engine::TextAnchor::MiddleCenter, engine::FontStyle::Normal, false);
     auto* panel = box->gameObject()->AddComponent<ScorePanel>();
     engine::Ref<ScorePanel> self(panel);
+    // The header is the box's toggle: it shows or hides the rows (or the error panel) under it.
+    auto* toggle = head->gameObject()->AddComponent<engine::Button>();
+    toggle->targetGraphic = headImg;
+    toggle->onClick.AddListener([self] {
+        if (ScorePanel* p = self.get()) p->SellectLeaderBordShow();
+    });
     BigButton(
         error, "ConnectButton", {190, 62}, {-102, -100}, Hex("#35C759"), "Play", "CONNECT", 24,
         [self] {
@@ -95,11 +103,22 @@ void ScorePanel::Start() {
             panels.push_back(row);
         }
     }
-    showLeaderBoard = engine::PlayerPrefs::GetInt("Race", 0) > 1;
+    racesSeen_ = engine::PlayerPrefs::GetInt(kRaceKey, 0);
+    showLeaderBoard = racesSeen_ > 1;
 }
 
 void ScorePanel::Update() {
     if (!started_) Start();
+    // A box that started before the player's second race (a new player's first run) shows once it comes,
+    // as it would after a restart; the toggle decides from then on.
+    if (const int races = engine::PlayerPrefs::GetInt(kRaceKey, 0); races != racesSeen_) {
+        if (racesSeen_ <= 1 && races > 1) showLeaderBoard = true;
+        racesSeen_ = races;
+    }
+    // Closed, the box folds up to its header rather than framing an empty plate.
+    const float height = showLeaderBoard ? kOpenHeight : kClosedHeight;
+    if (auto* box = GetComponent<engine::RectTransform>(); box && box->sizeDelta().y != height)
+        box->SetSizeDelta({kWidth, height});
     const int level = PlayerLevel();
     const int league = PlayerProfile::League(level);
     if (engine::Image* h = header.get()) h->color = leagueColors[static_cast<size_t>(league)];

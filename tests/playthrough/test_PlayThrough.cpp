@@ -1,7 +1,8 @@
 // The whole game played by a finger on a fresh data folder, headless: the boot screen, the main menu, the
 // tutorial race, the end screen replaying the challenges, a hat bought in the shop, the daily reward, a
-// race with bots while the room server is down, a race online against a second game process through a
-// room server, the league board; then a fresh process of the game reads the same data folder back.
+// race with bots while the room server is down, the sign-in from the end screen's league box, a race
+// online against a second game process through a room server, the play screen's league box showing its
+// score; then a fresh process of the game reads the same data folder back.
 //
 // Each game is a child process of the test that runs the real scenes from the boot scene and reports on a
 // pipe; the test starts and stops the room server between the races and tells the players when to go on.
@@ -23,6 +24,7 @@
 #include "engine/services/BoardScreen.h"
 #include "engine/services/GameServices.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/menus/AbstractMenu.h"
 #include "game/menus/BaseButton.h"
@@ -41,6 +43,8 @@
 #include "game/missions/MTaskController.h"
 #include "game/missions/PlayerProfile.h"
 #include "game/missions/PopUpLevelSetting.h"
+#include "game/missions/ScorePanel.h"
+#include "game/missions/ScorePanelField.h"
 #include "game/multiplayer/PhotonController.h"
 #include "game/profile/PlayerInfo.h"
 #include "game/race/GameController.h"
@@ -177,13 +181,13 @@ bool Press(PlayDriver& d, std::string_view name, double seconds = 10, std::strin
     return CloseAd(d) && d.Tap(name, seconds, under);
 }
 
-// The players (not bots) in the last race.
-int racePlayers = 0;
+// The players (not bots) in the last race, and the local racer's place in it (-1: not through).
+int racePlayers = 0, racePlace = -1;
 
 // Plays the race on screen until the finish panel offers to go on: taps the open road to jump now and
 // then (the racer runs by itself), closes hint bubbles by their own controls. The race ends for everybody
 // 15 s after the first racer is through.
-bool PlayRace(PlayDriver& d, const Channel& ch) {
+bool PlayRace(PlayDriver& d, const Channel& ch, bool jump = true) {
     if (!d.Until([] { return Game()->gameState == State::GAME_PLAY; }, 60)) {
         d.error = "the race did not begin";
         return false;
@@ -191,7 +195,8 @@ bool PlayRace(PlayDriver& d, const Channel& ch) {
     ch.Say("race level=" + engine::FormatInt(Game()->levelSceneid));
     const engine::Vector2 road{engine::Screen::width() * 0.72f, engine::Screen::height() * 0.45f};
     double nextJump = 0;
-    int place = -1, players = 0;
+    int place = -1, players = 0, state = -1;
+    float x = 0;
     const bool ended = d.Until(
         [&] {
             // The finish panel offers to go on while every racer is through; it may blink meanwhile.
@@ -204,13 +209,17 @@ bool PlayRace(PlayDriver& d, const Channel& ch) {
                 return false;
             }
             const CharAvatar* me = PhotonController::LocalAvatar();
-            if (me) place = me->finishPlace;
+            if (me) {
+                place = me->finishPlace;
+                x = me->transform()->position().x;
+                state = static_cast<int>(me->characterState);
+            }
             int humans = 0;
             PhotonController::Instance()->ForEachRacer([&](const CharAvatar* r) { humans += r->isBot ? 0 : 1; });
             players = std::max(players, humans);
             if (engine::Time::unscaledTimeAsDouble() >= nextJump) {
                 nextJump = engine::Time::unscaledTimeAsDouble() + 0.7;
-                if (me && me->characterState == CharAvatar::CharacterState::RUN) d.TouchAt(road);
+                if (jump && me && me->characterState == CharAvatar::CharacterState::RUN) d.TouchAt(road);
             }
             return false;
         },
@@ -220,7 +229,9 @@ bool PlayRace(PlayDriver& d, const Channel& ch) {
         return false;
     }
     racePlayers = players;
-    ch.Say("finished place=" + engine::FormatInt(place) + " players=" + engine::FormatInt(players));
+    racePlace = place;
+    ch.Say("finished place=" + engine::FormatInt(place) + " players=" + engine::FormatInt(players) +
+           " x=" + engine::FormatInt(engine::TruncToInt(x)) + " state=" + engine::FormatInt(state));
     return true;
 }
 
@@ -367,6 +378,10 @@ void SetDeviceClock() {
     STEP(Press(d, "PlayWithBots", 30), "PLAY WITH BOTS on the lobby's offline panel");
     STEP(PlayRace(d, ch), "the race with bots");
     STEP(EndScreen(d, ch), "the end screen after the race with bots");
+    // The end screen's league box offers the game services' sign-in from the second race on.
+    STEP(Press(d, "ConnectButton", 10, "EndMenu"), "CONNECT on the end screen's league box");
+    STEP(d.Until([] { return PlayerProfile::Instance()->isAuthenticated(); }, 10), "signed in");
+    ch.Say("signed in as " + PlayerProfile::Instance()->playerName());
 
     // 5. The next race, online: the second player waits in its room on the server.
     ch.Say("online?");
@@ -376,13 +391,30 @@ void SetDeviceClock() {
     STEP(d.Until([&] { return net.InRoom() && PhotonController::Instance()->myAvatar.get() != nullptr; }, 30),
          "in the room");
     ch.Say("joined " + net.CurrentRoom()->Name());
-    STEP(PlayRace(d, ch), "the online race");
+    // Online the racer runs on by itself: a finger jumping blindly loses it the race (and its score).
+    STEP(PlayRace(d, ch, false), "the online race");
     ch.Say("online trophy=" + Player()->trophy.ToString() + " players=" + engine::FormatInt(racePlayers));
     STEP(EndScreen(d, ch), "the end screen after the online race");
 
-    // 6. The leaderboard from the play screen. (The score is posted only for a player signed in to the game
-    // services, which nothing on the way here does; the board opens and closes.)
+    // 6. The league box of the play screen shows the online race's score in the player's own row (the race
+    // with bots posts none), then the full leaderboard opens and closes.
+    // Only a racer through the finish has a score to post.
+    const int posted = racePlace > 0 ? Player()->lastFinishData.finalValue.GetValue() : 0;
     STEP(EndToMainMenu(d), "back to the main menu");
+    const ScorePanelField* own = nullptr;
+    STEP(d.Until(
+             [&] {
+                 ScorePanel* board = AbstractMenu::GetMainMenu()->characterMenu->scorePanel.get();
+                 own = nullptr;
+                 if (!board || !board->userPanel->gameObject()->activeInHierarchy()) return false;
+                 for (const auto& row : board->panels)
+                     if (row && row->isLocal && row->scoreTxt->text() != "...") own = row.get();
+                 return own != nullptr;
+             },
+             10),
+         "the league box showing the player's row");
+    ch.Say("league place=" + own->placeTxt->text() + " name=" + own->nicknameTxt->text() +
+           " score=" + own->scoreTxt->text() + " posted=" + engine::FormatInt(posted));
     STEP(Press(d, "Leaderboard", 10, "CharacterMenu"), "the leaderboard's button");
     STEP(d.Until([] { return engine::BoardScreen::Current() != nullptr; }, 10), "the leaderboard");
     STEP(Press(d, "CloseButton", 5, engine::BoardScreen::Current()->gameObject()->name()), "CLOSE");
@@ -407,7 +439,7 @@ void SetDeviceClock() {
          "in a room");
     ch.Say("room " + net.CurrentRoom()->Name());
     STEP(ch.Hear() == "go", "the first player joining");
-    STEP(PlayRace(d, ch), "the online race");
+    STEP(PlayRace(d, ch, false), "the online race");
     ch.Say("done");
     _exit(0);
 }
@@ -583,7 +615,19 @@ TEST_F(PlayThrough, ANewPlayerPlaysTheWholeGameAndFindsItAgainAfterARestart) {
     const std::string online = player.Wait("online trophy=");
     ASSERT_NE(online, "") << player.Said() << opponent.Said();
     EXPECT_EQ(Field(online, "players"), "2") << "the other player raced too";
-    ASSERT_NE(player.Wait("board "), "") << player.Said();
+    const std::string league = player.Wait("league ");
+    ASSERT_NE(league, "") << player.Said();
+    // Two headless game processes keep no common pace: now and then the other one's race ends before this
+    // racer is through; then there is no score this week, as the box shows.
+    if (Field(league, "posted") == "0") {
+        std::printf("the online race ended before the player was through: no score posted\n");
+        EXPECT_EQ(Field(league, "place"), "...");
+        EXPECT_EQ(Field(league, "score"), "0");
+    } else {
+        EXPECT_EQ(Field(league, "score"), Field(league, "posted")) << player.Said();
+        EXPECT_EQ(Field(league, "place"), "1") << "the only score on the week's board";
+    }
+    EXPECT_EQ(player.Wait("board "), "board signed-in=1") << player.Said();
     const std::string saved = player.Wait("profile ");
     ASSERT_NE(saved, "") << player.Said();
     ASSERT_NE(player.Wait("quit"), "") << player.Said();

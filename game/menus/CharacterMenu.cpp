@@ -3,10 +3,13 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/PopUpController.h"
+#include "game/menus/PopUpSettings.h"
 #include "game/missions/MTaskController.h"
+#include "game/missions/ScorePanel.h"
 #include "game/multiplayer/PhotonController.h"
 #include "game/profile/PlayerInfo.h"
 #include "game/race/GameController.h"
@@ -55,6 +58,13 @@ void CharacterMenu::Update() {
 
 void CharacterMenu::OnPlayPress() {
     MTaskController::Instance()->ReplaceCompletedChallanges();
+    // While the tutorial is on (a new player, or the settings' switch turned it on), PLAY runs it: nothing
+    // else leads to the tutorial level. Once run it is off, as the settings' switch shows.
+    if (engine::PlayerPrefs::GetInt(PopUpSettings::kTutorialKey, 0) == 0) {
+        engine::PlayerPrefs::SetInt(PopUpSettings::kTutorialKey, 1);
+        GameController::Instance()->ConnectTotutorial();
+        return;
+    }
     GameController::Instance()->ConnectToLvl(true);
 }
 

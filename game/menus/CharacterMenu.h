@@ -7,9 +7,10 @@ class Animator;
 class Image;
 class Text;
 } // namespace engine
+class ScorePanel;
 
 // The play screen: the player's lobby name, colour and trophies; a random race, a friends' room, the
-// player's name dialog, the room size of random races and the daily reward.
+// player's name dialog, the room size of random races, the daily reward and the league box.
 class CharacterMenu : public SlideMainMenu {
     ENGINE_CLASS(CharacterMenu, SlideMainMenu)
 
@@ -18,7 +19,7 @@ public:
 
     engine::Ref<engine::Text> roomSizeText, trophytext, playerNameText;
     engine::Ref<engine::Image> playerColor;
-    engine::Ref<engine::GameObject> scorePanel; // the league board lands with the leaderboards
+    engine::Ref<ScorePanel> scorePanel; // the league box; the end screen reloads it on the way back
     engine::Ref<engine::Animator> myAnimator;
 
     void OnAwake() override;

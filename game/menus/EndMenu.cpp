@@ -163,5 +163,5 @@ void EndMenu::ToMainMenuNoCheck() {
     if (GameController::IsExist()) GameController::Instance()->ToMainMenuForce();
     if (PlayerInfo::IsExist()) PlayerInfo::Instance()->SendNotification();
     if (::MainMenu* main = AbstractMenu::GetMainMenu(); main && main->characterMenu && main->characterMenu->scorePanel)
-        if (auto* board = main->characterMenu->scorePanel->GetComponent<ScorePanel>()) board->LoadLeaderBoard();
+        main->characterMenu->scorePanel->LoadLeaderBoard();
 }

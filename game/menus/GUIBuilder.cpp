@@ -32,6 +32,7 @@
 #include "game/menus/ShopLeftMenu.h"
 #include "game/menus/ShopRightMenu.h"
 #include "game/menus/TouchLocalController.h"
+#include "game/missions/ScorePanel.h"
 
 using namespace engine;
 using namespace menulook;
@@ -149,9 +150,19 @@ void BuildPlayScreen(CharacterMenu* menu, MainMenu* main) {
     RoundButton(r, "Settings", {1, 1}, {-42, -124}, 62, Color(0.05f, 0.06f, 0.2f, 0.6f), "Gear",
                 [main] { main->ShowSettings(); });
 
-    // The daily reward on the left.
+    // The league box under the card: the week's top of the player's league, or the way to sign in.
+    ScorePanel* league = ScorePanel::Build(r);
+    auto* lrt = league->GetComponent<RectTransform>();
+    lrt->SetAnchorMin({0, 1});
+    lrt->SetAnchorMax({0, 1});
+    lrt->SetPivot({0, 1});
+    lrt->SetLocalScale({0.72f, 0.72f, 1});
+    lrt->SetAnchoredPosition({30, -262});
+    menu->scorePanel = league;
+
+    // The daily reward on the right, under the round buttons.
     Button* daily =
-        RoundButton(r, "Daily", {0, 0.5f}, {80, -40}, 96, Hex("#8E5BFF"), "Star", [menu] { menu->ShowDaylyPopUp(); });
+        RoundButton(r, "Daily", {1, 1}, {-106, -262}, 96, Hex("#8E5BFF"), "Star", [menu] { menu->ShowDaylyPopUp(); });
     RectTransform* dailyLabel = Node("Label", daily->transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {160, 30}, {0, -4});
     TextShadow(LocalLabel(dailyLabel, "DAILY_REWARD", 20, Color::white));
     // Below it the tutorial race, which nothing else starts.

@@ -91,7 +91,9 @@ void TutorHinter::Update() {
     engine::Time::SetFixedDeltaTime(ts * kFixedStep);
 
     if (isShow) {
-        time += engine::Time::deltaTime();
+        // Real seconds: counted in the bubble's own slow motion, a 1.75 s hint held the race at 1/100 of
+        // its speed for minutes.
+        time += engine::Time::unscaledDeltaTime();
         if (!me || !me->myAbility)
             HideFast();
         else if (time >= duration)

@@ -45,7 +45,8 @@ std::string Shown(const std::vector<GameServices::UserProfile>& users, const std
 } // namespace
 
 ScorePanel* ScorePanel::Build(engine::Transform* parent, engine::Vector2 pos) {
-    engine::RectTransform* box = Node("ScorePanel", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 406}, pos);
+    engine::RectTransform* box =
+        Node("ScorePanel", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {kWidth, kOpenHeight}, pos);
     SoftShadow(Img(box, "Panel", Hex("#F6F7FB"), engine::Image::Type::Sliced, false), 10.0f, 26.0f, 0.45f);
     engine::RectTransform* head = Node("Header", box, {0, 1}, {1, 1}, {0.5f, 1}, {-20, 64}, {0, -10});
     engine::Image* headImg = Img(head, "RoundedLarge", Hex("#CD7F32"), engine::Image::Type::Sliced, false);
@@ -63,6 +64,12 @@ ScorePanel* ScorePanel::Build(engine::Transform* parent, engine::Vector2 pos) {
                                   Hex("#6B3A3A"), engine::TextAnchor::MiddleCenter, engine::FontStyle::Normal, false);
     auto* panel = box->gameObject()->AddComponent<ScorePanel>();
     engine::Ref<ScorePanel> self(panel);
+    // The header is the box's toggle: it shows or hides the rows (or the error panel) under it.
+    auto* toggle = head->gameObject()->AddComponent<engine::Button>();
+    toggle->targetGraphic = headImg;
+    toggle->onClick.AddListener([self] {
+        if (ScorePanel* p = self.get()) p->SellectLeaderBordShow();
+    });
     BigButton(
         error, "ConnectButton", {190, 62}, {-102, -100}, Hex("#35C759"), "Play", "CONNECT", 24,
         [self] {
@@ -75,23 +82,6 @@ ScorePanel* ScorePanel::Build(engine::Transform* parent, engine::Vector2 pos) {
             if (PlayerProfile* p = PlayerProfile::Instance()) p->ShowLeaderbord(nullptr, true);
         },
         LeagueButton());
-    engine::RectTransform* hidden = Node("Hidden", box, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -94}, {0, -37});
-    Img(hidden, "Rounded", Hex("#EEF0FA"), engine::Image::Type::Sliced, false);
-    Img(Node("Icon", hidden, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {64, 64}, {0, -56}), "Trophy", engine::Color::white,
-        engine::Image::Type::Simple, false);
-    engine::Text* hiddenText =
-        Label(Node("Message", hidden, {0, 1}, {1, 1}, {0.5f, 1}, {-30, 80}, {0, -96}), "", 20, Hex("#4A4F6E"),
-              engine::TextAnchor::MiddleCenter, engine::FontStyle::Normal, false);
-    engine::Button* showBoard = BigButton(
-        hidden, "ShowBoardButton", {260, 62}, {0, -100}, Hex("#3D7BFF"), "Trophy", "", 22,
-        [self] {
-            if (ScorePanel* p = self.get()) p->SellectLeaderBordShow();
-        },
-        LeagueButton());
-    hidden->gameObject()->SetActive(false);
-    panel->hiddenPanel = hidden;
-    panel->hiddenTxt = hiddenText;
-    panel->showBoardTxt = showBoard->gameObject()->GetComponentInChildren<engine::Text>(true);
     panel->header = headImg;
     panel->headerTxt = headText;
     panel->errorTxt = errText;
@@ -106,8 +96,6 @@ void ScorePanel::Start() {
     started_ = true;
     connectErrorText = Localized("SCORE_CONN_ERROR_ANDROID");
     if (engine::Text* t = errorTxt.get()) t->SetText(connectErrorText);
-    if (engine::Text* t = hiddenTxt.get()) t->SetText(Localized("SCORE_HIDDEN"));
-    if (engine::Text* t = showBoardTxt.get()) t->SetText(Localized("SCORE_SHOW_BOARD"));
     for (size_t i = 0; i < leagueNames.size(); ++i) loclaleagueNames[i] = Localized(leagueNames[i]);
     if (engine::RectTransform* parent = userPanel.get()) {
         for (int place = 1; place <= maxShowPlace + 1; ++place) {
@@ -116,11 +104,22 @@ void ScorePanel::Start() {
             panels.push_back(row);
         }
     }
-    showLeaderBoard = engine::PlayerPrefs::GetInt("Race", 0) > 1;
+    racesSeen_ = engine::PlayerPrefs::GetInt(kRaceKey, 0);
+    showLeaderBoard = racesSeen_ > 1;
 }
 
 void ScorePanel::Update() {
     if (!started_) Start();
+    // A box that started before the player's second race (a new player's first run) shows once it comes,
+    // as it would after a restart; the toggle decides from then on.
+    if (const int races = engine::PlayerPrefs::GetInt(kRaceKey, 0); races != racesSeen_) {
+        if (racesSeen_ <= 1 && races > 1) showLeaderBoard = true;
+        racesSeen_ = races;
+    }
+    // Closed, the box folds up to its header rather than framing an empty plate.
+    const float height = showLeaderBoard ? kOpenHeight : kClosedHeight;
+    if (auto* box = GetComponent<engine::RectTransform>(); box && box->sizeDelta().y != height)
+        box->SetSizeDelta({kWidth, height});
     const int level = PlayerLevel();
     const int league = PlayerProfile::League(level);
     if (engine::Image* h = header.get()) h->color = leagueColors[static_cast<size_t>(league)];
@@ -128,7 +127,6 @@ void ScorePanel::Update() {
 
     PlayerProfile* profile = PlayerProfile::Instance();
     const bool signedIn = profile && profile->isAuthenticated();
-    if (engine::RectTransform* h = hiddenPanel.get()) h->gameObject()->SetActive(!showLeaderBoard);
     if (signedIn) {
         if (engine::RectTransform* e = errorPanel.get()) e->gameObject()->SetActive(false);
         if (engine::RectTransform* u = userPanel.get()) u->gameObject()->SetActive(showLeaderBoard);

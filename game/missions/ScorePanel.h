@@ -19,19 +19,18 @@ class Transform;
 
 // The character menu's league box: a header in the colour of the player's league, the weekly top four
 // of that league's board and the player's own row, or an error panel with a connect button when the
-// player is not signed in. Shown from the second race on, or by its toggle.
+// player is not signed in. Shown from the second race on, or by its toggle (the header).
 class ScorePanel : public engine::Component {
     ENGINE_CLASS(ScorePanel, engine::Component)
 
 public:
     static inline int maxShowPlace = 4;
+    // The box's size open, and folded to its header.
+    static constexpr float kWidth = 460, kOpenHeight = 406, kClosedHeight = 84;
 
     engine::Ref<ScorePanelField> scorePanelField;
     std::string connectErrorText;
     engine::Ref<engine::RectTransform> userPanel, errorPanel;
-    // Shown while the board is switched off (the first races): a line and the button that switches it on.
-    engine::Ref<engine::RectTransform> hiddenPanel;
-    engine::Ref<engine::Text> hiddenTxt, showBoardTxt;
     engine::Ref<engine::Image> header;
     engine::Ref<engine::Text> headerTxt, errorTxt;
     std::array<engine::Color, 4> leagueColors;
@@ -61,6 +60,8 @@ public:
 private:
     void Fill(const std::vector<engine::GameServices::UserProfile>& users,
               const std::vector<engine::GameServices::Score>& scores, const engine::GameServices::Score& own);
+    static constexpr const char* kRaceKey = "Race"; // races started (plain store)
     bool reloadAsked_ = false;
     bool started_ = false;
+    int racesSeen_ = 0;
 };

@@ -15,6 +15,8 @@
 #include "game/missions/MTaskController.h"
 #include "game/missions/TopPopMess.h"
 #include "game/missions/TopPopMessGenerator.h"
+#include "game/menus/CharacterMenu.h"
+#include "game/menus/MainMenu.h"
 #include "game/racers/CharMesh.h"
 
 #include <algorithm>
@@ -362,6 +364,25 @@ TEST_F(LobbyOnline, TheFriendsRoomIsTriedEveryFourSecondsWithItsNameAndSize) {
     Run(0.2f);
     EXPECT_EQ(room->roomName->text(), "tigers");
     EXPECT_FALSE(room->runBtn->gameObject()->activeSelf()) << "not the master";
+}
+
+// The tutorial is on for a new player (and after the settings' switch turns it on): PLAY runs it and
+// turns it off, so the next PLAY opens the lobby.
+TEST_F(LobbyTest, PlayRunsTheTutorialWhileItIsOnThenTheLobby) {
+    MainMenu* main = AbstractMenu::GetMainMenu();
+    ASSERT_NE(main, nullptr);
+    main->characterMenu->OnPlayPress();
+    EXPECT_EQ(game->levelSceneid, -1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("tutorial"), 1) << "the settings show it off from now on";
+    Frames(30);
+    EXPECT_EQ(game->gameState, State::GAME_PLAY);
+    ASSERT_NE(game->GetLevel(), nullptr);
+
+    game->ToMainMenuForce();
+    Frames(30);
+    main->characterMenu->OnPlayPress();
+    EXPECT_EQ(game->gameState, State::GAME_LOBBY);
+    EXPECT_NE(game->levelSceneid, -1);
 }
 
 } // namespace

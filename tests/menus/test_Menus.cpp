@@ -634,6 +634,10 @@ TEST_F(MenusSceneTest, ScreensLookFinished) {
     PhotonController::Instance()->photonLobbyData.color = Color(1.0f, 0.3f, 0.64f, 1.0f);
     Frames(60);
     Shot("main_play");
+    // From the second race on the league box opens; not signed in, it offers the sign-in.
+    PlayerPrefs::SetInt("Race", 2);
+    Frames(2);
+    Shot("main_league");
     main->SellectScreen(1);
     Frames(8);
     Shot("carousel_turn");

@@ -499,6 +499,20 @@ TEST_F(TutorTest, SlowMotionEasesDownAndIsRestoredWhenTheRaceEnds) {
     EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.03f);
 }
 
+TEST_F(TutorTest, ATimedBubbleLastsItsDurationInRealSecondsDespiteItsSlowMotion) {
+    TutorHinter* bubble =
+        show->ShowTutorial(TutorShow::Type::REGULAR, "TUTOR_GEM", 1.75f, false, TutorShow::MoveUpType::BY_TIME);
+    ASSERT_NE(bubble, nullptr);
+    Frames(100);
+    EXPECT_LT(Time::timeScale(), 0.02f);
+    EXPECT_TRUE(bubble->isShow);
+    Frames(10); // 1.83 s
+    EXPECT_FALSE(bubble->isShow);
+    Frames(120);
+    EXPECT_EQ(Bubbles(), 0);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+}
+
 TEST_F(TutorTest, AnAbilityBubbleEndsWhenTheAbilityIsUsedElsewhere) {
     TutorHinter* bubble = show->ShowTutorial(TutorShow::Type::ABILITY, "TUTOR_ABILITY", 5.0f, true,
                                              TutorShow::MoveUpType::BY_PRESS_ABILITY);

@@ -3,6 +3,7 @@
 #include "ScoresFixture.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -209,11 +210,14 @@ TEST_F(ScorePanelsTest, TheLeagueBoxShowsFromTheSecondRaceOrByItsToggle) {
     Frames(1);
     EXPECT_FALSE(panel->errorPanel->gameObject()->activeSelf());
     EXPECT_FALSE(panel->userPanel->gameObject()->activeSelf());
-    EXPECT_TRUE(panel->hiddenPanel->gameObject()->activeSelf()) << "a line and the switch, not an empty box";
-    panel->SellectLeaderBordShow();
+    auto* box = panel->GetComponent<engine::RectTransform>();
+    EXPECT_EQ(box->sizeDelta().y, ScorePanel::kClosedHeight) << "folded to its header";
+    // The header is the toggle.
+    ASSERT_NE(panel->header->GetComponent<engine::Button>(), nullptr);
+    panel->header->GetComponent<engine::Button>()->onClick.Invoke();
     Frames(1);
     EXPECT_TRUE(panel->errorPanel->gameObject()->activeSelf());
-    EXPECT_FALSE(panel->hiddenPanel->gameObject()->activeSelf());
+    EXPECT_EQ(box->sizeDelta().y, ScorePanel::kOpenHeight);
     EXPECT_EQ(panel->errorTxt->text().rfind("Can't reach the leaderboards.", 0), 0u);
 
     scripted->Board({"a"});
@@ -227,7 +231,19 @@ TEST_F(ScorePanelsTest, TheLeagueBoxShowsFromTheSecondRaceOrByItsToggle) {
     EXPECT_EQ(Seen(panel->panels[4].get()).place, "4") << "rank 4 takes the fifth row object";
     EXPECT_EQ(Seen(panel->panels[4].get()).slot, 3);
 
+    // A box that started in a new player's first run opens when the second race starts.
+    engine::PlayerPrefs::SetInt("Race", 1);
+    ScorePanel* early = ScorePanel::Build(canvas);
+    Frames(1);
+    EXPECT_FALSE(early->userPanel->gameObject()->activeSelf());
     engine::PlayerPrefs::SetInt("Race", 2);
+    Frames(1);
+    EXPECT_TRUE(early->userPanel->gameObject()->activeSelf()) << "once the second race started";
+    early->SellectLeaderBordShow();
+    engine::PlayerPrefs::SetInt("Race", 3);
+    Frames(1);
+    EXPECT_FALSE(early->userPanel->gameObject()->activeSelf()) << "closed by the player, it stays closed";
+
     ScorePanel* second = ScorePanel::Build(canvas);
     Frames(1);
     EXPECT_TRUE(second->userPanel->gameObject()->activeSelf()) << "from the second race on";

@@ -58,17 +58,17 @@ void CharacterMenu::Update() {
 
 void CharacterMenu::OnPlayPress() {
     MTaskController::Instance()->ReplaceCompletedChallanges();
-    // While the tutorial is on (a new player, or the settings' switch turned it on), PLAY runs it: nothing
-    // else leads to the tutorial level. Once run it is off, as the settings' switch shows.
+    // While the tutorial is on (a new player, or the settings' switch turned it on), PLAY runs it first.
     if (engine::PlayerPrefs::GetInt(PopUpSettings::kTutorialKey, 0) == 0) {
-        engine::PlayerPrefs::SetInt(PopUpSettings::kTutorialKey, 1);
-        GameController::Instance()->ConnectTotutorial();
+        OnTutorialPress();
         return;
     }
     GameController::Instance()->ConnectToLvl(true);
 }
 
 void CharacterMenu::OnTutorialPress() {
+    // Once run, the tutorial is off, as the settings' switch then shows.
+    engine::PlayerPrefs::SetInt(PopUpSettings::kTutorialKey, 1);
     if (GameController* game = GameController::Instance()) game->ConnectTotutorial();
 }
 

@@ -165,8 +165,8 @@ void BuildPlayScreen(CharacterMenu* menu, MainMenu* main) {
         RoundButton(r, "Daily", {1, 1}, {-106, -262}, 96, Hex("#8E5BFF"), "Star", [menu] { menu->ShowDaylyPopUp(); });
     RectTransform* dailyLabel = Node("Label", daily->transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {160, 30}, {0, -4});
     TextShadow(LocalLabel(dailyLabel, "DAILY_REWARD", 20, Color::white));
-    // Below it the tutorial race, which nothing else starts.
-    Button* tutorial = RoundButton(r, "Tutorial", {0, 0.5f}, {80, -178}, 72, Hex("#2FA8FF"), "Jump",
+    // Beside it the tutorial race (the league box takes the left side), labels on one line.
+    Button* tutorial = RoundButton(r, "Tutorial", {1, 1}, {-276, -274}, 72, Hex("#2FA8FF"), "Jump",
                                    [menu] { menu->OnTutorialPress(); });
     RectTransform* tutorialLabel =
         Node("Label", tutorial->transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {160, 30}, {0, -4});

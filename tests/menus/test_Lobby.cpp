@@ -383,6 +383,14 @@ TEST_F(LobbyTest, PlayRunsTheTutorialWhileItIsOnThenTheLobby) {
     main->characterMenu->OnPlayPress();
     EXPECT_EQ(game->gameState, State::GAME_LOBBY);
     EXPECT_NE(game->levelSceneid, -1);
+
+    // The play screen's tutorial button runs it too, and switches it off as well.
+    game->ToMainMenuForce();
+    Frames(30);
+    engine::PlayerPrefs::SetInt("tutorial", 0);
+    main->characterMenu->OnTutorialPress();
+    EXPECT_EQ(game->levelSceneid, -1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("tutorial"), 1);
 }
 
 } // namespace

@@ -107,6 +107,21 @@ template <class Row> RowSeen Seen(Row* row) {
             row->backPlane->color == row->localColor, slot};
 }
 
+// The five rows of a box as shown, against what the case expects.
+template <class Row, class Expected>
+void ExpectRows(const std::vector<engine::Ref<Row>>& panels, const Expected& rows, const std::string& what) {
+    ASSERT_EQ(panels.size(), 5u) << what;
+    for (size_t i = 0; i < 5; ++i) {
+        const RowSeen s = Seen(panels[i].get());
+        const RowSeen& e = rows[i];
+        EXPECT_EQ(s.place, e.place) << what << " row " << i;
+        EXPECT_EQ(s.name, e.name) << what << " row " << i;
+        EXPECT_EQ(s.score, e.score) << what << " row " << i;
+        EXPECT_EQ(s.own, e.own) << what << " row " << i;
+        EXPECT_EQ(s.slot, e.slot) << what << " row " << i;
+    }
+}
+
 class ScorePanelsTest : public ScoresTest {
 protected:
     void SetUp() override {
@@ -189,16 +204,7 @@ TEST_F(ScorePanelsTest, LeagueRowsPlaceTheTopFourAndThePlayer) {
         scripted->Own(c.ownRank, c.ownValue);
         ScorePanel* panel = ScorePanel::Build(canvas);
         Frames(1);
-        ASSERT_EQ(panel->panels.size(), 5u);
-        for (size_t i = 0; i < 5; ++i) {
-            const RowSeen s = Seen(panel->panels[i].get());
-            const RowSeen& e = c.rows[i];
-            EXPECT_EQ(s.place, e.place) << c.what << " row " << i;
-            EXPECT_EQ(s.name, e.name) << c.what << " row " << i;
-            EXPECT_EQ(s.score, e.score) << c.what << " row " << i;
-            EXPECT_EQ(s.own, e.own) << c.what << " row " << i;
-            EXPECT_EQ(s.slot, e.slot) << c.what << " row " << i;
-        }
+        ExpectRows(panel->panels, c.rows, c.what);
         engine::Object::DestroyImmediate(panel->gameObject());
     }
 }
@@ -318,16 +324,7 @@ TEST_F(ScorePanelsTest, ShareRowsShowTheBoardsRanksAndThePlayerInTheLastLoadedRo
         scripted->Own(c.ownRank, c.ownValue);
         SharePanel* panel = SharePanel::Build(canvas);
         Frames(1);
-        ASSERT_EQ(panel->panels.size(), 5u);
-        for (size_t i = 0; i < 5; ++i) {
-            const RowSeen s = Seen(panel->panels[i].get());
-            const RowSeen& e = c.rows[i];
-            EXPECT_EQ(s.place, e.place) << c.what << " row " << i;
-            EXPECT_EQ(s.name, e.name) << c.what << " row " << i;
-            EXPECT_EQ(s.score, e.score) << c.what << " row " << i;
-            EXPECT_EQ(s.own, e.own) << c.what << " row " << i;
-            EXPECT_EQ(s.slot, e.slot) << c.what << " row " << i;
-        }
+        ExpectRows(panel->panels, c.rows, c.what);
         engine::Object::DestroyImmediate(panel->gameObject());
     }
 }

@@ -3,6 +3,7 @@
 // starts by itself. Each client is a child of the test that runs the menus headless and reports on a pipe.
 #include "tests/menus/LobbyFixture.h"
 #include "tests/net/NetTestSupport.h"
+#include "tests/support/ReportingChildren.h"
 
 #include "engine/core/Numbers.h"
 #include "engine/ui/Button.h"
@@ -10,10 +11,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <deque>
-#include <poll.h>
-#include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace lobbytest;
@@ -28,23 +25,7 @@ struct Spec {
 
 class LobbyClients : public LobbyTest {
 protected:
-    struct Child {
-        int pid = -1;
-        int fd = -1;
-        std::string buffer;
-        std::vector<std::string> lines;
-    };
-
-    void TearDown() override {
-        for (Child& c : children_) {
-            if (c.pid > 0) {
-                kill(c.pid, SIGKILL);
-                waitpid(c.pid, nullptr, 0);
-            }
-            if (c.fd >= 0) close(c.fd);
-        }
-        LobbyTest::TearDown();
-    }
+    using Child = testsupport::ReportingChildren::Child;
 
     // The child: the room dialog's steps, then frames until the race starts.
     [[noreturn]] void RunClient(int out, uint16_t port, const Spec& spec) {
@@ -95,45 +76,14 @@ protected:
     }
 
     Child& Spawn(uint16_t port, const Spec& spec) {
-        int p[2];
-        EXPECT_EQ(pipe(p), 0);
-        const int pid = fork();
-        if (pid == 0) {
-            close(p[0]);
-            RunClient(p[1], port, spec);
-        }
-        close(p[1]);
-        children_.push_back({pid, p[0], "", {}});
-        return children_.back();
+        return children_.Spawn([&](int out) { RunClient(out, port, spec); });
+    }
+    // The words of the child's first line that starts with prefix; none when it never comes.
+    static std::vector<std::string> WaitLine(Child& c, const std::string& prefix) {
+        return testsupport::ReportingChildren::Words(testsupport::ReportingChildren::WaitLine(c, prefix, 30000));
     }
 
-    std::vector<std::string> WaitLine(Child& c, const std::string& prefix, int timeoutMs = 30000) {
-        auto found = [&]() -> std::vector<std::string> {
-            for (const std::string& l : c.lines)
-                if (l.rfind(prefix, 0) == 0) {
-                    std::istringstream in(l);
-                    std::vector<std::string> words;
-                    for (std::string w; in >> w;) words.push_back(w);
-                    return words;
-                }
-            return {};
-        };
-        for (int waited = 0; waited < timeoutMs && found().empty(); waited += 50) {
-            pollfd pfd{c.fd, POLLIN, 0};
-            if (poll(&pfd, 1, 50) <= 0) continue;
-            char chunk[4096];
-            const ssize_t n = read(c.fd, chunk, sizeof chunk);
-            if (n <= 0) break;
-            c.buffer.append(chunk, static_cast<size_t>(n));
-            for (size_t at; (at = c.buffer.find('\n')) != std::string::npos;) {
-                c.lines.push_back(c.buffer.substr(0, at));
-                c.buffer.erase(0, at + 1);
-            }
-        }
-        return found();
-    }
-
-    std::deque<Child> children_;
+    testsupport::ReportingChildren children_;
 };
 
 TEST_F(LobbyClients, FriendsMeetByNameAndOnlyTheMasterRunsTheRace) {

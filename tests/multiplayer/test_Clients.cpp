@@ -4,16 +4,13 @@
 
 #include "tests/multiplayer/MultiplayerFixture.h"
 #include "tests/net/NetTestSupport.h"
+#include "tests/support/ReportingChildren.h"
 
 #include "engine/core/Numbers.h"
 #include "game/foundation/PseodoRandom.h"
 
 #include <algorithm>
 #include <csignal>
-#include <deque>
-#include <poll.h>
-#include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace mptest;
@@ -92,66 +89,18 @@ struct ClientSpec {
     _exit(0);
 }
 
-struct Child {
-    int pid = -1;
-    int fd = -1;
-    std::string buffer;
-    std::vector<std::string> lines;
-};
+using Child = testsupport::ReportingChildren::Child;
 
 class ClientsTest : public MultiplayerTest {
 protected:
-    void TearDown() override {
-        for (Child& c : children_) {
-            if (c.pid > 0) {
-                kill(c.pid, SIGKILL);
-                waitpid(c.pid, nullptr, 0);
-            }
-            if (c.fd >= 0) close(c.fd);
-        }
-        MultiplayerTest::TearDown();
-    }
-
     Child& Spawn(uint16_t port, const ClientSpec& spec) {
-        int p[2];
-        EXPECT_EQ(pipe(p), 0);
-        const int pid = fork();
-        if (pid == 0) {
-            close(p[0]);
-            RunClient(p[1], port, spec);
-        }
-        close(p[1]);
-        children_.push_back({pid, p[0], "", {}});
-        return children_.back();
+        return children_.Spawn([&](int out) { RunClient(out, port, spec); });
     }
-
-    // Reads the child's lines until one starts with prefix (bounded on the wall clock).
-    std::string WaitLine(Child& c, const std::string& prefix, int timeoutMs = 90000) {
-        for (int waited = 0; waited < timeoutMs; waited += 50) {
-            for (const std::string& l : c.lines)
-                if (l.rfind(prefix, 0) == 0) return l;
-            pollfd pfd{c.fd, POLLIN, 0};
-            if (poll(&pfd, 1, 50) > 0) {
-                char chunk[4096];
-                const ssize_t n = read(c.fd, chunk, sizeof chunk);
-                if (n <= 0) break;
-                c.buffer.append(chunk, static_cast<size_t>(n));
-                for (size_t at; (at = c.buffer.find('\n')) != std::string::npos;) {
-                    c.lines.push_back(c.buffer.substr(0, at));
-                    c.buffer.erase(0, at + 1);
-                }
-            }
-        }
-        for (const std::string& l : c.lines)
-            if (l.rfind(prefix, 0) == 0) return l;
-        return {};
+    static std::string WaitLine(Child& c, const std::string& prefix) {
+        return testsupport::ReportingChildren::WaitLine(c, prefix, 90000);
     }
-
     static std::vector<std::string> Words(const std::string& line) {
-        std::istringstream in(line);
-        std::vector<std::string> out;
-        for (std::string w; in >> w;) out.push_back(w);
-        return out;
+        return testsupport::ReportingChildren::Words(line);
     }
 
     // Runs the clients one after the other into their rooms, then collects every start report.
@@ -165,11 +114,11 @@ protected:
             if (rooms) rooms->push_back(room);
         }
         std::vector<std::vector<std::string>> reports;
-        for (Child& c : children_) reports.push_back(Words(WaitLine(c, "start ")));
+        for (Child& c : children_.all()) reports.push_back(Words(WaitLine(c, "start ")));
         return reports;
     }
 
-    std::deque<Child> children_;
+    testsupport::ReportingChildren children_;
 };
 
 } // namespace
